@@ -1,0 +1,99 @@
+// The eight exported entry points. Each turns the host's seven addresses into
+// the argument list of one property routine and hands over to it; the
+// adapters read only ROUTPOS(1) and the RINPOS elements they need, and never
+// touch RIN, IIN, ROUT, AUX4 or AUX7 themselves.
+#include <kelmora.h>
+
+#include "../props/routines.hpp"
+#include "packed.hpp"
+
+using kelmora::packed::integer;
+using kelmora::packed::output;
+using kelmora::packed::real_input;
+namespace props = kelmora::props;
+
+namespace {
+
+// The routines with a scalar result that take (T, P, y, n, out, AUX7).
+using StateRoutine = void (*)(const double*, const double*, const double*, const int64_t*, double*,
+                              void*);
+
+template <StateRoutine routine>
+inline void with_state(const double* RIN, const int64_t* IIN, double* ROUT, const int64_t* RINPOS,
+                       const int64_t* ROUTPOS, void* AUX7) {
+    double* out = output(ROUT, ROUTPOS);
+    const double* r1 = real_input(RIN, RINPOS, 1);
+    const double* r2 = real_input(RIN, RINPOS, 2);
+    const double* r3 = real_input(RIN, RINPOS, 3);
+    routine(r1, r2, r3, integer(IIN, 1), out, AUX7);
+}
+
+}  // namespace
+
+extern "C" {
+
+void QUORAX_PUAVMOLW(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+                     const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    double* out = output(ROUT, ROUTPOS);
+    const double* r1 = real_input(RIN, RINPOS, 1);
+    props::PUAVMOLW(r1, integer(IIN, 1), out, AUX7);
+}
+
+void QUORAX_PUGDH(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
+                  const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    double* out = output(ROUT, ROUTPOS);
+    const double* r1 = real_input(RIN, RINPOS, 1);
+    const double* r2 = real_input(RIN, RINPOS, 2);
+    const double* r3 = real_input(RIN, RINPOS, 3);
+    const double* r4 = real_input(RIN, RINPOS, 4);
+    const double* r5 = real_input(RIN, RINPOS, 5);
+    const double* r6 = real_input(RIN, RINPOS, 6);
+    props::PUGDH(r1, r2, r3, integer(IIN, 1), r4, integer(IIN, 2), r5, integer(IIN, 3),
+                 integer(IIN, 4), r6, out, AUX4, AUX7);
+}
+
+void QUORAX_PUGENTHM(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+                     const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    with_state<props::PUGENTHM>(RIN, IIN, ROUT, RINPOS, ROUTPOS, AUX7);
+}
+
+void QUORAX_PUGHCAPMCV(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+                       const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    with_state<props::PUGHCAPMCV>(RIN, IIN, ROUT, RINPOS, ROUTPOS, AUX7);
+}
+
+void QUORAX_PUGISOPP(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
+                     const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    double* out = output(ROUT, ROUTPOS);
+    const double* r1 = real_input(RIN, RINPOS, 1);
+    const double* r2 = real_input(RIN, RINPOS, 2);
+    const double* r3 = real_input(RIN, RINPOS, 3);
+    const double* r4 = real_input(RIN, RINPOS, 4);
+    const double* r5 = real_input(RIN, RINPOS, 5);
+    props::PUGISOPP(r1, r2, r3, integer(IIN, 1), r4, integer(IIN, 2), integer(IIN, 3), r5, out,
+                    AUX4, AUX7);
+}
+
+void QUORAX_PUGMTC(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
+                   const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    double* out = output(ROUT, ROUTPOS);
+    const double* r1 = real_input(RIN, RINPOS, 1);
+    const double* r2 = real_input(RIN, RINPOS, 2);
+    const double* r3 = real_input(RIN, RINPOS, 3);
+    const double* r4 = real_input(RIN, RINPOS, 4);
+    const double* r5 = real_input(RIN, RINPOS, 5);
+    const double* r6 = real_input(RIN, RINPOS, 6);
+    props::PUGMTC(r1, r2, r3, integer(IIN, 1), r4, r5, r6, out, AUX4, AUX7);
+}
+
+void QUORAX_PUGVISC(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+                    const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
+    with_state<props::PUGVISC>(RIN, IIN, ROUT, RINPOS, ROUTPOS, AUX7);
+}
+
+void QUORAX_PUMOLWTS(const double*, const int64_t*, double* ROUT, void* AUX4, const int64_t*,
+                     const int64_t* ROUTPOS, void* AUX7) {
+    props::PUMOLWTS(output(ROUT, ROUTPOS), AUX4, AUX7);
+}
+
+}  // extern "C"

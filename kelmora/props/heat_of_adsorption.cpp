@@ -1,0 +1,26 @@
+// Heat of adsorption of each component in kJ/mol: constants of the data set,
+// independent of temperature, pressure and composition. The count is the
+// second integer of the block, not the first.
+#include "components.hpp"
+#include "routines.hpp"
+
+namespace kelmora::props {
+
+using namespace data;
+
+void PUGDH(const double*, const double*, const double*, const Count*, const double*, const Count* N2,
+           const double*, const Count*, const Count*, const double*, double* out, void*, void*) {
+    const Count ncomp = *N2;
+    if (beyond_tables(ncomp)) {
+        out[0] = kNotAvailable;
+        out[1] = kNotAvailable;
+        return;
+    }
+    // A multiplication by 0.001, not a division by 1000: hydrogen's value is
+    // therefore -7.140000000000001, the double nearest the product.
+    for (Count i = 0; i < ncomp; ++i) {
+        out[i] = DHADS[i] * KILO;
+    }
+}
+
+}  // namespace kelmora::props

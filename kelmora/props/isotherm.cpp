@@ -1,0 +1,46 @@
+// Equilibrium loading of each component from the extended (multi-component)
+// Langmuir isotherm at temperature T (K), pressure P and composition y:
+//   loading(i) = ISOA(i) e(i) P y(i) / (1 + sum_j ISOB(j) e(j) P y(j)),
+//   e(i) = exp((ISOHEAT(i) / RGAS) (1/T - 1/TREF)), a van 't Hoff factor.
+#include <cmath>
+
+#include "components.hpp"
+#include "routines.hpp"
+
+namespace kelmora::props {
+
+using namespace data;
+
+void PUGISOPP(const double* T, const double* P, const double* y, const Count* n, const double*,
+              const Count*, const Count*, const double*, double* out, void*, void*) {
+    const Count ncomp = *n;
+    if (ncomp <= 0) {
+        return;
+    }
+    if (beyond_tables(ncomp)) {
+        out[0] = kNotAvailable;
+        out[1] = kNotAvailable;
+        return;
+    }
+    // The reference enters as its single-precision reciprocal, so the factor
+    // at 293 K is not exactly one.
+    const double c = (1.0 / *T) - RECIP_TREFISO;
+    const double p = *P;
+
+    // Every loading needs the complete competition sum, so the numerators are
+    // held here, in this call's own storage, until it is known.
+    double num[kComponents];
+    double d = 0.0;
+    for (Count i = 0; i < ncomp; ++i) {
+        // Heat divided by the gas constant first, then scaled by c.
+        const double e = std::exp((ISOHEAT[i] / RGAS) * c);
+        const double h = (e * p) * y[i];
+        num[i] = h * ISOA[i];
+        d = d + h * ISOB[i];
+    }
+    for (Count i = 0; i < ncomp; ++i) {
+        out[i] = num[i] / (1.0 + d);
+    }
+}
+
+}  // namespace kelmora::props

@@ -1,0 +1,28 @@
+// Molecular weights: the mean molecular weight of the mixture in g/mol, the
+// mole-fraction-weighted sum of the component weights, and the per-component
+// entry, which writes nothing.
+#include "components.hpp"
+#include "routines.hpp"
+
+namespace kelmora::props {
+
+using namespace data;
+
+void PUAVMOLW(const double* y, const Count* n, double* out, void*) {
+    const Count ncomp = *n;
+    if (beyond_tables(ncomp)) {
+        *out = kNotAvailable;
+        return;
+    }
+    // The fractions enter as given: no normalisation, no test of their sum.
+    double s = 0.0;
+    for (Count i = 0; i < ncomp; ++i) {
+        s = s + y[i] * MOLWT[i];
+    }
+    *out = s;
+}
+
+// Hosts may rely on the output positions keeping what they put there.
+void PUMOLWTS(double*, void*, void*) {}
+
+}  // namespace kelmora::props

@@ -1,0 +1,80 @@
+// The routines run under the caller's rounding mode: they never change it,
+// and every operation rounds as the caller asked.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <random>
+#include <vector>
+
+#include "support/bits.hpp"
+#include "support/entry_points.hpp"
+
+namespace kt = kelmora::test;
+namespace ref = kelmora::reference;
+
+namespace {
+
+std::vector<ref::State> states() {
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<ref::State> out;
+    for (int i = 0; i < 400; ++i) {
+        const double y = u(rng);
+        out.push_back({150.0 + 400.0 * u(rng), 0.1 + 20.0 * u(rng), {y, 1.0 - y}, i % 5 ? 2 : 1});
+    }
+    return out;
+}
+
+// Results of every entry point at every state under the current mode,
+// checking after each call that the mode is still `mode`.
+std::vector<std::vector<double>> run_all(const std::vector<ref::State>& ss, int mode) {
+    std::vector<std::vector<double>> out;
+    for (const auto& s : ss) {
+        const kt::Packed packed(s);
+        for (const auto& e : kt::kEntryPoints) {
+            double rout[4] = {kt::kSentinel, kt::kSentinel, kt::kSentinel, kt::kSentinel};
+            packed.call(e.fn, rout);
+            EXPECT_EQ(std::fegetround(), mode) << e.name << " changed the rounding mode";
+            out.push_back({rout[2], rout[3]});
+        }
+    }
+    return out;
+}
+
+struct Mode {
+    const char* name;
+    int mode;
+};
+
+TEST(Rounding, ResultsFollowTheCallersModeAndTheModeStays) {
+    const auto ss = states();
+    const auto nearest = run_all(ss, FE_TONEAREST);
+    for (const Mode m : {Mode{"upward", FE_UPWARD}, Mode{"downward", FE_DOWNWARD},
+                         Mode{"toward zero", FE_TOWARDZERO}}) {
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(std::fesetround(m.mode), 0);
+        const auto results = run_all(ss, m.mode);
+        // The reference, evaluated under the same mode.
+        std::vector<std::vector<double>> expected;
+        for (const auto& s : ss)
+            for (const auto& e : kt::kEntryPoints) expected.push_back(e.expected(s));
+        std::fesetround(FE_TONEAREST);
+
+        std::size_t differ[std::size(kt::kEntryPoints)] = {};
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const std::size_t e = i % std::size(kt::kEntryPoints);
+            for (std::size_t k = 0; k < expected[i].size(); ++k) {
+                EXPECT_SAME_BITS(results[i][k], expected[i][k]) << kt::kEntryPoints[e].name;
+                if (kt::bits_of(results[i][k]) != kt::bits_of(nearest[i][k])) ++differ[e];
+            }
+        }
+        // Every routine with an inexact operation shows the mode in some result.
+        for (std::size_t e = 0; e < std::size(kt::kEntryPoints); ++e) {
+            const std::string name = kt::kEntryPoints[e].name;
+            if (name == "QUORAX_PUMOLWTS") continue;
+            EXPECT_GT(differ[e], 0u) << name << " ignores the rounding mode";
+        }
+    }
+}
+
+}  // namespace

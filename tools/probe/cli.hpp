@@ -1,0 +1,41 @@
+// The probe's command line: its modes and options.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "entries.hpp"
+
+namespace kelmora::probe {
+
+// A command-line mistake: reported as one line on stderr, exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class Mode { State, Sweep, Compare, Exports, Help };
+enum class Format { Text, Csv, Json };
+
+// START:STOP:STEP, or a single value (start == stop).
+struct Range {
+    double start = 0, stop = 0, step = 1;
+    std::vector<double> values() const;
+};
+
+struct Options {
+    Mode mode = Mode::State;
+    std::string library;  // default: the build beside the probe
+    std::vector<std::string> libraries;  // compare: the two builds
+    Range temperature{300.0, 300.0, 1.0};
+    Range pressure{5.0, 5.0, 1.0};
+    State state;  // temperature and pressure taken from the ranges' starts
+    Format format = Format::Text;
+    std::uint64_t max_ulps = 0;
+};
+
+Options parse_command_line(int argc, char** argv);
+const char* usage_text();
+
+}  // namespace kelmora::probe
