@@ -68,7 +68,7 @@ TEST(Differential, EveryEntryPointMatchesTheFormulaBitForBit) {
         for (const auto& e : kt::kEntryPoints) {
             double rout[8];
             for (double& v : rout) v = kt::kSentinel;
-            packed.call(e.fn, rout);
+            packed.call(e, rout);
             const auto expected = e.expected(s);
             for (std::size_t i = 0; i < 8; ++i) {
                 const bool written = i >= 2 && i < 2 + expected.size();

@@ -40,8 +40,8 @@ TEST(Loading, OpenedByFileNameEveryNameResolvesAndComputes) {
         double by_name[6], linked[6];
         std::fill(std::begin(by_name), std::end(by_name), kt::kSentinel);
         std::fill(std::begin(linked), std::end(linked), kt::kSentinel);
-        packed.call(fn, by_name);
-        packed.call(e.fn, linked);
+        packed.call(e, by_name, fn);
+        packed.call(e, linked);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(kt::bits_of(by_name[i]), kt::bits_of(linked[i]));
         const auto expected = e.expected(s);
         for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_SAME_BITS(by_name[2 + i], expected[i]);

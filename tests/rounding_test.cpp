@@ -33,7 +33,7 @@ std::vector<std::vector<double>> run_all(const std::vector<ref::State>& ss, int 
         const kt::Packed packed(s);
         for (const auto& e : kt::kEntryPoints) {
             double rout[4] = {kt::kSentinel, kt::kSentinel, kt::kSentinel, kt::kSentinel};
-            packed.call(e.fn, rout);
+            packed.call(e, rout);
             EXPECT_EQ(std::fegetround(), mode) << e.name << " changed the rounding mode";
             out.push_back({rout[2], rout[3]});
         }

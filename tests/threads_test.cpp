@@ -42,7 +42,7 @@ Results evaluate(const std::vector<kt::Packed>& packed, int rotation) {
     for (int n = 0; n < kStates; ++n) {
         const int s = (n + rotation) % kStates;
         for (std::size_t e = 0; e < kEntries; ++e)
-            packed[std::size_t(s)].call(kt::kEntryPoints[e].fn, &r[(std::size_t(s) * kEntries + e) * kOutputs]);
+            packed[std::size_t(s)].call(kt::kEntryPoints[e], &r[(std::size_t(s) * kEntries + e) * kOutputs]);
     }
     return r;
 }

@@ -16,10 +16,11 @@ struct EntryPoint {
     const char* name;
     kelmora_entry_fn* fn;
     std::vector<double> (*expected)(const reference::State&);
+    bool composition_first = false;  // its first real input is the composition
 };
 
 inline const EntryPoint kEntryPoints[] = {
-    {"QUORAX_PUAVMOLW", QUORAX_PUAVMOLW, reference::mean_molecular_weight},
+    {"QUORAX_PUAVMOLW", QUORAX_PUAVMOLW, reference::mean_molecular_weight, true},
     {"QUORAX_PUGDH", QUORAX_PUGDH,
      [](const reference::State& s) { return reference::heats_of_adsorption(s.count); }},
     {"QUORAX_PUGENTHM", QUORAX_PUGENTHM, reference::enthalpy},
@@ -42,9 +43,11 @@ struct Packed {
     explicit Packed(const reference::State& s)
         : rin{s.P, s.y[0], s.y[1], s.T}, iin{s.count, s.count, s.count, s.count} {}
 
-    void call(kelmora_entry_fn* fn, double* rout) const {
-        const std::int64_t* positions = fn == QUORAX_PUAVMOLW ? rinpos_composition_first : rinpos;
-        fn(rin, iin, rout, nullptr, positions, &routpos, nullptr);
+    // Calls the entry point `e`, through `fn` when given (an address the
+    // loader resolved) and otherwise through the linked name.
+    void call(const EntryPoint& e, double* rout, kelmora_entry_fn* fn = nullptr) const {
+        const std::int64_t* positions = e.composition_first ? rinpos_composition_first : rinpos;
+        (fn ? fn : e.fn)(rin, iin, rout, nullptr, positions, &routpos, nullptr);
     }
 };
 
