@@ -1,11 +1,13 @@
 #include "loader.hpp"
 
+#include <fstream>
 #include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,12 +16,15 @@
 namespace kelmora::host {
 
 Library::Library(Library&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), error_(std::move(other.error_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      requested_(std::move(other.requested_)),
+      error_(std::move(other.error_)) {}
 
 Library& Library::operator=(Library&& other) noexcept {
     if (this != &other) {
         close();
         handle_ = std::exchange(other.handle_, nullptr);
+        requested_ = std::move(other.requested_);
         error_ = std::move(other.error_);
     }
     return *this;
@@ -47,6 +52,7 @@ std::string last_error_text() {
 
 bool Library::open(const std::string& path) {
     close();
+    requested_ = path;
     handle_ = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
     if (!handle_) {
         error_ = last_error_text();
@@ -73,6 +79,12 @@ kelmora_entry_fn* Library::entry(unsigned ordinal) const {
         reinterpret_cast<HMODULE>(handle_), MAKEINTRESOURCEA(static_cast<WORD>(ordinal)))));
 }
 
+std::string Library::path() const {
+    char buffer[MAX_PATH];
+    const DWORD n = handle_ ? GetModuleFileNameA(reinterpret_cast<HMODULE>(handle_), buffer, MAX_PATH) : 0;
+    return n ? std::string(buffer, n) : requested_;
+}
+
 const char* library_file_name() { return "kelmora.dll"; }
 
 std::string program_directory() {
@@ -87,6 +99,7 @@ std::string program_directory() {
 
 bool Library::open(const std::string& path) {
     close();
+    requested_ = path;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* message = dlerror();
@@ -109,6 +122,16 @@ kelmora_entry_fn* Library::entry(const char* name) const {
 
 kelmora_entry_fn* Library::entry(unsigned) const { return nullptr; }
 
+std::string Library::path() const {
+    link_map* map = nullptr;
+    if (handle_ && dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name) {
+        char resolved[PATH_MAX];
+        if (realpath(map->l_name, resolved)) return resolved;
+        return map->l_name;
+    }
+    return requested_;
+}
+
 const char* library_file_name() { return "libkelmora.so"; }
 
 std::string program_directory() {
@@ -122,6 +145,9 @@ std::string program_directory() {
 
 #endif
 
-std::string library_beside_program() { return program_directory() + library_file_name(); }
+std::string library_beside_program() {
+    const std::string beside = program_directory() + library_file_name();
+    return std::ifstream(beside).good() ? beside : std::string(library_file_name());
+}
 
 }  // namespace kelmora::host

@@ -23,6 +23,9 @@ public:
     bool open(const std::string& path);
     bool is_open() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
+    // The file the loader actually mapped (after its search), or the path
+    // given where the platform cannot tell.
+    std::string path() const;
 
     // The entry point of that name, or null.
     kelmora_entry_fn* entry(const char* name) const;
@@ -33,6 +36,7 @@ public:
 private:
     void close();
     void* handle_ = nullptr;
+    std::string requested_;
     std::string error_;
 };
 
@@ -40,7 +44,8 @@ private:
 const char* library_file_name();
 // Directory of the running program, with a trailing separator.
 std::string program_directory();
-// The library built beside the running program.
+// The library built beside the running program. Where there is none (an
+// installed probe, say), the bare file name, for the loader to search for.
 std::string library_beside_program();
 // Whether this platform's export directory carries ordinals.
 constexpr bool has_ordinals() {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,13 +28,28 @@ namespace {
 
 using EntryPoints = std::array<kelmora_entry_fn*, 8>;
 
-std::string library_path(const Options& o) {
-    return o.library.empty() ? host::library_beside_program() : o.library;
+// A path given on the command line is a file path: a bare name that names a
+// file in the current folder means that file, not one the loader would
+// search its own folders for.
+std::string as_file_path(const std::string& path) {
+#if !defined(_WIN32)
+    if (path.find('/') == std::string::npos && std::ifstream(path).good()) return "./" + path;
+#endif
+    return path;
 }
 
 host::Library load(const std::string& path) {
     host::Library lib;
-    if (!lib.open(path)) throw UsageError(path + ": cannot be loaded: " + lib.error());
+    if (!lib.open(as_file_path(path))) throw UsageError(path + ": cannot be loaded: " + lib.error());
+    return lib;
+}
+
+// Opens the library of a single-library mode; the report names the file the
+// loader mapped.
+host::Library load_one(const Options& o, std::string& shown) {
+    const std::string path = o.library.empty() ? host::library_beside_program() : o.library;
+    host::Library lib = load(path);
+    shown = lib.path();
     return lib;
 }
 
@@ -51,6 +69,22 @@ std::string json_cell(double x) { return unwritten(x) ? "null" : json_number(x);
 std::string pad(std::string s, std::size_t width) {
     if (s.size() < width) s.append(width - s.size(), ' ');
     return s;
+}
+
+// Text tables are padded to columns; no line ends in blanks.
+std::string trim_lines(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t last = end;
+        while (last > start && text[last - 1] == ' ') --last;
+        out.append(text, start, last - start);
+        if (end < text.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 std::string json_state(const State& s) {
@@ -87,8 +121,8 @@ std::vector<Column> columns_for(std::int64_t count) {
 }  // namespace
 
 int run_state(const Options& o, std::ostream& out) {
-    const std::string path = library_path(o);
-    const host::Library lib = load(path);
+    std::string path;
+    const host::Library lib = load_one(o, path);
     const EntryPoints fns = resolve(lib, path);
     std::vector<std::vector<double>> results;
     for (std::size_t e = 0; e < 8; ++e) results.push_back(evaluate(fns[e], kEntries[e], o.state));
@@ -127,13 +161,13 @@ int run_state(const Options& o, std::ostream& out) {
         r << "}}\n";
         break;
     }
-    out << r.str();
+    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
     return 0;
 }
 
 int run_sweep(const Options& o, std::ostream& out) {
-    const std::string path = library_path(o);
-    const host::Library lib = load(path);
+    std::string path;
+    const host::Library lib = load_one(o, path);
     const EntryPoints fns = resolve(lib, path);
     const auto temperatures = o.temperature.values();
     const auto pressures = o.pressure.values();
@@ -197,7 +231,7 @@ int run_sweep(const Options& o, std::ostream& out) {
         r << "\n]}\n";
         break;
     }
-    out << r.str();
+    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
     return 0;
 }
 
@@ -245,10 +279,10 @@ std::string ulps_text(std::uint64_t u) {
 }  // namespace
 
 int run_compare(const Options& o, std::ostream& out) {
-    const std::string& path_a = o.libraries[0];
-    const std::string& path_b = o.libraries[1];
-    const host::Library lib_a = load(path_a);
-    const host::Library lib_b = load(path_b);
+    const host::Library lib_a = load(o.libraries[0]);
+    const host::Library lib_b = load(o.libraries[1]);
+    const std::string path_a = lib_a.path();
+    const std::string path_b = lib_b.path();
     const EntryPoints a = resolve(lib_a, path_a);
     const EntryPoints b = resolve(lib_b, path_b);
 
@@ -301,7 +335,7 @@ int run_compare(const Options& o, std::ostream& out) {
           << (within ? (o.max_ulps == 0 ? "result: every output equal (NaNs alike)"
                                         : "result: every output within the allowed distance")
                      : "result: " + std::to_string(beyond) +
-                           " results differ by more than the allowed distance")
+                           " entry-point calls differ by more than the allowed distance")
           << '\n';
         break;
     case Format::Csv:
@@ -335,13 +369,13 @@ int run_compare(const Options& o, std::ostream& out) {
         r << "\n}}\n";
         break;
     }
-    out << r.str();
+    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
     return within ? 0 : 1;
 }
 
 int run_exports(const Options& o, std::ostream& out) {
-    const std::string path = library_path(o);
-    const host::Library lib = load(path);
+    std::string path;
+    const host::Library lib = load_one(o, path);
     struct Row {
         const EntryInfo* info;
         bool by_name;
@@ -395,7 +429,7 @@ int run_exports(const Options& o, std::ostream& out) {
         r << "]}\n";
         break;
     }
-    out << r.str();
+    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
     return ok ? 0 : 1;
 }
 

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Set-up, build and run for kelmora on a Debian machine.
+#   ./build.sh probe   build the Linux library and run kelmora-probe at its default state
+#   ./build.sh test    build and run every test: Linux, Windows under Wine, sanitizers, fuzzing
+# Missing Debian packages are installed when running as root; otherwise the
+# script names them and stops.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "build.sh: installing ${missing[*]}" >&2
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "build.sh: missing Debian packages: ${missing[*]}" >&2
+        echo "build.sh: install them (as root: apt-get install ${missing[*]}) and run again" >&2
+        exit 1
+    fi
+}
+
+linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev)
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest)
+fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
+
+case "${1:-}" in
+probe)
+    ensure_packages "${linux_packages[@]}"
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs" --target kelmora-probe >/dev/null
+    exec build/default/bin/kelmora-probe "${@:2}"
+    ;;
+test)
+    ensure_packages "${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
+    export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
+    export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
+    for preset in default windows; do
+        echo "== workflow: $preset" >&2
+        cmake --workflow --preset "$preset"
+    done
+    ;;
+*)
+    echo "usage: ./build.sh probe [probe options] | ./build.sh test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,39 @@
+# Installs the build into a fresh prefix, builds the consumer project against
+# it with find_package(kelmora), and runs the consumer and the installed probe.
+# Called by CTest with -DBUILD_DIR, -DSOURCE_DIR, -DWORKDIR, and for a cross
+# build -DTOOLCHAIN and -DEMULATOR.
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+    endif()
+    set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORKDIR})
+set(prefix ${WORKDIR}/prefix)
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+set(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORKDIR}/build -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_BUILD_TYPE=Release)
+if(TOOLCHAIN)
+    # A cross build searches for packages below its find roots only.
+    list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${prefix})
+endif()
+run(${configure})
+run(${CMAKE_COMMAND} --build ${WORKDIR}/build)
+
+file(GLOB consumer ${WORKDIR}/build/consumer ${WORKDIR}/build/consumer.exe)
+run(${EMULATOR} ${consumer})
+message(STATUS "consumer: ${last_output}")
+
+file(GLOB probe ${prefix}/bin/kelmora-probe ${prefix}/bin/kelmora-probe.exe)
+run(${EMULATOR} ${probe} --format json)
+if(NOT last_output MATCHES "\"QUORAX_PUAVMOLW\": \\[8\\.503250122070312\\]")
+    message(FATAL_ERROR "installed probe printed:\n${last_output}")
+endif()
+if(NOT TOOLCHAIN AND NOT last_output MATCHES "\"library\": \"${prefix}/")
+    message(FATAL_ERROR "installed probe did not load the installed library:\n${last_output}")
+endif()
+message(STATUS "installed probe: ${last_output}")
