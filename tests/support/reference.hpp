@@ -93,20 +93,32 @@ inline std::vector<double> enthalpy(const State& s) {
     return {cp * (s.T - k::tzero)};
 }
 
-inline std::vector<double> loadings(const State& s) {
+// The isotherm's and the viscosity's exponents (what exp and pow(10, x) are
+// given for component i at temperature T).
+inline double isotherm_exponent(int i, double T) { return (k::q[i] / k::rgas) * ((1.0 / T) - k::rtref); }
+inline double viscosity_exponent(int i, double T) {
+    return k::visa[i] * ((1.0 / T) - (1.0 / k::visb[i]));
+}
+
+// The loadings from given temperature factors e[i] = exp(isotherm_exponent(i, T)).
+inline std::vector<double> loadings_from(const State& s, const double e[2]) {
     const int n = selected(s.count);
     if (n < 0) return {nan, nan};
-    if (n == 0) return {};
-    const double inv = (1.0 / s.T) - k::rtref;
     double h[2], denominator = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double quotient = k::q[i] / k::rgas;
-        h[i] = std::exp(quotient * inv) * s.P * s.y[i];
+        h[i] = e[i] * s.P * s.y[i];
         denominator += h[i] * k::isob[i];
     }
     std::vector<double> out;
     for (int i = 0; i < n; ++i) out.push_back(h[i] * k::isoa[i] / (1.0 + denominator));
     return out;
+}
+
+inline std::vector<double> loadings(const State& s) {
+    const int n = selected(s.count);
+    double e[2] = {0.0, 0.0};
+    for (int i = 0; i < n; ++i) e[i] = std::exp(isotherm_exponent(i, s.T));
+    return loadings_from(s, e);
 }
 
 inline std::vector<double> mass_transfer(const State& s) {
@@ -115,15 +127,20 @@ inline std::vector<double> mass_transfer(const State& s) {
     return std::vector<double>(std::size_t(n), k::mtck / s.P * 720.0);
 }
 
-inline std::vector<double> viscosity(const State& s) {
+// The viscosity from given component values v[i] = 10^viscosity_exponent(i, T).
+inline std::vector<double> viscosity_from(const State& s, const double v[2]) {
     const int n = selected(s.count);
     if (n < 0) return {nan};
     double sum = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double x = k::visa[i] * (1.0 / s.T - 1.0 / k::visb[i]);
-        sum += std::pow(10.0, x) * s.y[i];
-    }
+    for (int i = 0; i < n; ++i) sum += v[i] * s.y[i];
     return {sum * 0.001};
+}
+
+inline std::vector<double> viscosity(const State& s) {
+    const int n = selected(s.count);
+    double v[2] = {0.0, 0.0};
+    for (int i = 0; i < n; ++i) v[i] = std::pow(10.0, viscosity_exponent(i, s.T));
+    return viscosity_from(s, v);
 }
 
 }  // namespace kelmora::reference
