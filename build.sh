@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run for kelmora on a Debian machine.
 #   ./build.sh probe   build the Linux library and run kelmora-probe at its default state
-#   ./build.sh test    build and run every test: Linux, Windows under Wine, sanitizers, fuzzing
+#   ./build.sh test    build and run every test: Linux, Windows under Wine, AddressSanitizer
+#                      with UndefinedBehaviorSanitizer, ThreadSanitizer, and a bounded fuzzing run
 # Missing Debian packages are installed when running as root; otherwise the
 # script names them and stops.
 set -euo pipefail
@@ -42,7 +43,7 @@ test)
     ensure_packages "${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
     export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
     export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
-    for preset in default windows; do
+    for preset in default windows asan tsan fuzz; do
         echo "== workflow: $preset" >&2
         cmake --workflow --preset "$preset"
     done
