@@ -1,0 +1,90 @@
+// No entry point allocates: this program replaces the C allocator (which
+// every allocation in the process, the library's and the C++ runtime's,
+// goes through) with a counting one, and calls every entry point at many
+// states while counting.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "support/entry_points.hpp"
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+void count() {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) {
+    count();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+    count();
+    return __libc_realloc(p, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+    count();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+    count();
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    count();
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
+namespace kt = kelmora::test;
+namespace ref = kelmora::reference;
+
+namespace {
+
+TEST(Allocation, TheCounterSeesAllocations) {
+    counting = true;
+    auto* v = new std::vector<double>(100);
+    counting = false;
+    delete v;
+    EXPECT_GE(allocations.exchange(0), 2);
+}
+
+TEST(Allocation, NoEntryPointAllocates) {
+    std::vector<kt::Packed> states;
+    for (std::int64_t count : {2, 1, 0, 3, -5})
+        for (double T : {0.0, 5.389999866485596, 250.0, 300.0, 1e6})
+            states.emplace_back(ref::State{T, 5.0, {0.75, 0.25}, count});
+    double rout[4];
+    allocations = 0;
+    counting = true;
+    for (int round = 0; round < 100; ++round)
+        for (const auto& s : states)
+            for (const auto& e : kt::kEntryPoints) s.call(e, rout);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+}  // namespace
