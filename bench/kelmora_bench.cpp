@@ -46,6 +46,14 @@ struct Inputs {
 };
 const Inputs kInputs;
 
+// Puts the next state's temperature and pressure at rin[0] and rin[1].
+inline void next_state(double* rin, std::size_t& i) {
+    rin[0] = kInputs.T[i];
+    rin[1] = kInputs.P[i];
+    i = (i + 1) & 1023;
+    benchmark::DoNotOptimize(rin);
+}
+
 kelmora::host::Library& library() {
     static kelmora::host::Library lib = [] {
         kelmora::host::Library l;
@@ -79,10 +87,7 @@ void through_loader(benchmark::State& state, const char* name) {
     double rout[2] = {0, 0};
     std::size_t i = 0;
     for (auto _ : state) {
-        rin[0] = kInputs.T[i];
-        rin[1] = kInputs.P[i];
-        i = (i + 1) & 1023;
-        benchmark::DoNotOptimize(rin);
+        next_state(rin, i);
         fn(rin, iin, rout, nullptr, rinpos, &routpos, nullptr);
         benchmark::DoNotOptimize(rout);
     }
@@ -96,10 +101,7 @@ void floor_of(benchmark::State& state, Arithmetic f) {
     double out[2] = {0, 0};
     std::size_t i = 0;
     for (auto _ : state) {
-        rin[0] = kInputs.T[i];
-        rin[1] = kInputs.P[i];
-        i = (i + 1) & 1023;
-        benchmark::DoNotOptimize(rin);
+        next_state(rin, i);
         f(rin[0], rin[1], rin + 2, out);
         benchmark::DoNotOptimize(out);
     }

@@ -9,7 +9,7 @@
 
 using kelmora::packed::integer;
 using kelmora::packed::output;
-using kelmora::packed::real_input;
+using kelmora::packed::RealInputs;
 namespace props = kelmora::props;
 
 namespace {
@@ -22,10 +22,8 @@ template <StateRoutine routine>
 inline void with_state(const double* RIN, const int64_t* IIN, double* ROUT, const int64_t* RINPOS,
                        const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
-    const double* r1 = real_input(RIN, RINPOS, 1);
-    const double* r2 = real_input(RIN, RINPOS, 2);
-    const double* r3 = real_input(RIN, RINPOS, 3);
-    routine(r1, r2, r3, integer(IIN, 1), out, AUX7);
+    const RealInputs<3> R(RIN, RINPOS);
+    routine(R(1), R(2), R(3), integer(IIN, 1), out, AUX7);
 }
 
 }  // namespace
@@ -35,21 +33,16 @@ extern "C" {
 void QUORAX_PUAVMOLW(const double* RIN, const int64_t* IIN, double* ROUT, void*,
                      const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
-    const double* r1 = real_input(RIN, RINPOS, 1);
-    props::PUAVMOLW(r1, integer(IIN, 1), out, AUX7);
+    const RealInputs<1> R(RIN, RINPOS);
+    props::PUAVMOLW(R(1), integer(IIN, 1), out, AUX7);
 }
 
 void QUORAX_PUGDH(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
                   const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
-    const double* r1 = real_input(RIN, RINPOS, 1);
-    const double* r2 = real_input(RIN, RINPOS, 2);
-    const double* r3 = real_input(RIN, RINPOS, 3);
-    const double* r4 = real_input(RIN, RINPOS, 4);
-    const double* r5 = real_input(RIN, RINPOS, 5);
-    const double* r6 = real_input(RIN, RINPOS, 6);
-    props::PUGDH(r1, r2, r3, integer(IIN, 1), r4, integer(IIN, 2), r5, integer(IIN, 3),
-                 integer(IIN, 4), r6, out, AUX4, AUX7);
+    const RealInputs<6> R(RIN, RINPOS);
+    props::PUGDH(R(1), R(2), R(3), integer(IIN, 1), R(4), integer(IIN, 2), R(5), integer(IIN, 3),
+                 integer(IIN, 4), R(6), out, AUX4, AUX7);
 }
 
 void QUORAX_PUGENTHM(const double* RIN, const int64_t* IIN, double* ROUT, void*,
@@ -65,25 +58,16 @@ void QUORAX_PUGHCAPMCV(const double* RIN, const int64_t* IIN, double* ROUT, void
 void QUORAX_PUGISOPP(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
                      const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
-    const double* r1 = real_input(RIN, RINPOS, 1);
-    const double* r2 = real_input(RIN, RINPOS, 2);
-    const double* r3 = real_input(RIN, RINPOS, 3);
-    const double* r4 = real_input(RIN, RINPOS, 4);
-    const double* r5 = real_input(RIN, RINPOS, 5);
-    props::PUGISOPP(r1, r2, r3, integer(IIN, 1), r4, integer(IIN, 2), integer(IIN, 3), r5, out,
-                    AUX4, AUX7);
+    const RealInputs<5> R(RIN, RINPOS);
+    props::PUGISOPP(R(1), R(2), R(3), integer(IIN, 1), R(4), integer(IIN, 2), integer(IIN, 3), R(5),
+                    out, AUX4, AUX7);
 }
 
 void QUORAX_PUGMTC(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
                    const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
-    const double* r1 = real_input(RIN, RINPOS, 1);
-    const double* r2 = real_input(RIN, RINPOS, 2);
-    const double* r3 = real_input(RIN, RINPOS, 3);
-    const double* r4 = real_input(RIN, RINPOS, 4);
-    const double* r5 = real_input(RIN, RINPOS, 5);
-    const double* r6 = real_input(RIN, RINPOS, 6);
-    props::PUGMTC(r1, r2, r3, integer(IIN, 1), r4, r5, r6, out, AUX4, AUX7);
+    const RealInputs<6> R(RIN, RINPOS);
+    props::PUGMTC(R(1), R(2), R(3), integer(IIN, 1), R(4), R(5), R(6), out, AUX4, AUX7);
 }
 
 void QUORAX_PUGVISC(const double* RIN, const int64_t* IIN, double* ROUT, void*,

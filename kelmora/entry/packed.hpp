@@ -19,10 +19,16 @@ inline T* element(T* pool, Position pos) {
     return reinterpret_cast<T*>(base + offset);
 }
 
-// Rk: the address of real input k, at position RINPOS(k) of RIN.
-inline const double* real_input(const double* RIN, const Position* RINPOS, int k) {
-    return element(RIN, RINPOS[k - 1]);
-}
+// Rk, the address of real input k at position RINPOS(k) of RIN, for the
+// m real inputs of an entry point: reads RINPOS(1) to RINPOS(m).
+template <int m>
+struct RealInputs {
+    const double* r[m];
+    RealInputs(const double* RIN, const Position* RINPOS) {
+        for (int k = 0; k < m; ++k) r[k] = element(RIN, RINPOS[k]);
+    }
+    const double* operator()(int k) const { return r[k - 1]; }
+};
 
 // Nk: the address of IIN(k).
 inline const std::int64_t* integer(const std::int64_t* IIN, int k) { return element(IIN, k); }

@@ -72,4 +72,17 @@ namespace kelmora::data {
 inline constexpr bool beyond_tables(std::int64_t ncomp) { return ncomp > kComponents; }
 inline constexpr double kNotAvailable = std::numeric_limits<double>::quiet_NaN();
 
+// For a routine that writes one value per component: whether it goes on to
+// compute them. A count of zero or below writes nothing; a count past the
+// tables fills the two places of the two-component gas with quiet NaNs.
+inline bool evaluates_components(std::int64_t ncomp, double* out) {
+    if (ncomp <= 0) return false;
+    if (beyond_tables(ncomp)) {
+        out[0] = kNotAvailable;
+        out[1] = kNotAvailable;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace kelmora::data

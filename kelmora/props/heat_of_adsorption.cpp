@@ -11,9 +11,7 @@ using namespace data;
 void PUGDH(const double*, const double*, const double*, const Count*, const double*, const Count* N2,
            const double*, const Count*, const Count*, const double*, double* out, void*, void*) {
     const Count ncomp = *N2;
-    if (beyond_tables(ncomp)) {
-        out[0] = kNotAvailable;
-        out[1] = kNotAvailable;
+    if (!evaluates_components(ncomp, out)) {
         return;
     }
     // A multiplication by 0.001, not a division by 1000: hydrogen's value is

@@ -14,12 +14,7 @@ using namespace data;
 void PUGISOPP(const double* T, const double* P, const double* y, const Count* n, const double*,
               const Count*, const Count*, const double*, double* out, void*, void*) {
     const Count ncomp = *n;
-    if (ncomp <= 0) {
-        return;
-    }
-    if (beyond_tables(ncomp)) {
-        out[0] = kNotAvailable;
-        out[1] = kNotAvailable;
+    if (!evaluates_components(ncomp, out)) {
         return;
     }
     // The reference enters as its single-precision reciprocal, so the factor

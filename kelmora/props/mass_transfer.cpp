@@ -10,12 +10,7 @@ using namespace data;
 void PUGMTC(const double*, const double* P, const double*, const Count* n, const double*,
             const double*, const double*, double* out, void*, void*) {
     const Count ncomp = *n;
-    if (ncomp <= 0) {
-        return;
-    }
-    if (beyond_tables(ncomp)) {
-        out[0] = kNotAvailable;
-        out[1] = kNotAvailable;
+    if (!evaluates_components(ncomp, out)) {
         return;
     }
     const double p = *P;
