@@ -106,6 +106,8 @@ probe_case(NAME "step not positive" EXIT 2 ARGS sweep --temperature 300:400:0 NO
     STDERR "--temperature: the step must be positive")
 probe_case(NAME "start past stop" EXIT 2 ARGS sweep --pressure 5:1:1 NO_STDOUT
     STDERR "--pressure: the start is past the stop")
+probe_case(NAME "grid too large" EXIT 2 ARGS sweep --temperature 1:2000:1 --pressure 1:1000:1 NO_STDOUT
+    STDERR "sweep: 2000 temperatures by 1000 pressures is more than 1000000 states")
 probe_case(NAME "unknown format" EXIT 2 ARGS --format xml NO_STDOUT STDERR "--format: 'xml'")
 probe_case(NAME "unknown option" EXIT 2 ARGS --colour red NO_STDOUT STDERR "--colour: unknown option")
 probe_case(NAME "compare needs two" EXIT 2 ARGS compare ${LIBRARY} NO_STDOUT STDERR "exactly two libraries")

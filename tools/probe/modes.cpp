@@ -171,6 +171,12 @@ int run_sweep(const Options& o, std::ostream& out) {
     const EntryPoints fns = resolve(lib, path);
     const auto temperatures = o.temperature.values();
     const auto pressures = o.pressure.values();
+    // The whole table is built before any of it is printed.
+    constexpr std::size_t kMaxStates = 1000000;
+    if (temperatures.size() * pressures.size() > kMaxStates)
+        throw UsageError("sweep: " + std::to_string(temperatures.size()) + " temperatures by " +
+                         std::to_string(pressures.size()) + " pressures is more than " +
+                         std::to_string(kMaxStates) + " states");
     const auto cols = columns_for(o.state.count);
 
     std::vector<std::string> header{"T", "P"};
