@@ -1,8 +1,13 @@
-// The routines run under the caller's rounding mode: they never change it,
-// and every operation rounds as the caller asked.
+// The routines run under the caller's floating-point settings: they never
+// change the control state (rounding mode, exception masks, flush-to-zero,
+// of both the SSE unit and the x87 unit), and every operation rounds as the
+// caller asked.
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cfenv>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -13,6 +18,21 @@ namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
 
 namespace {
+
+// The control half of the floating-point state; the status flags (raised
+// exceptions) are results, not settings, and are left out.
+struct Control {
+    unsigned mxcsr;
+    std::uint16_t x87;
+    bool operator==(const Control& o) const { return mxcsr == o.mxcsr && x87 == o.x87; }
+};
+
+Control control() {
+    Control c;
+    c.mxcsr = _mm_getcsr() & ~0x3fu;
+    __asm__ volatile("fnstcw %0" : "=m"(c.x87));
+    return c;
+}
 
 std::vector<ref::State> states() {
     std::mt19937_64 rng(99);
@@ -25,16 +45,19 @@ std::vector<ref::State> states() {
     return out;
 }
 
-// Results of every entry point at every state under the current mode,
-// checking after each call that the mode is still `mode`.
+// Results of every entry point at every state under the current settings,
+// checking after each call that the rounding mode is still `mode` and that
+// the control state is as it was.
 std::vector<std::vector<double>> run_all(const std::vector<ref::State>& ss, int mode) {
     std::vector<std::vector<double>> out;
+    const Control before = control();
     for (const auto& s : ss) {
         const kt::Packed packed(s);
         for (const auto& e : kt::kEntryPoints) {
             double rout[4] = {kt::kSentinel, kt::kSentinel, kt::kSentinel, kt::kSentinel};
             packed.call(e, rout);
             EXPECT_EQ(std::fegetround(), mode) << e.name << " changed the rounding mode";
+            EXPECT_TRUE(control() == before) << e.name << " changed the floating-point control state";
             out.push_back({rout[2], rout[3]});
         }
     }
@@ -75,6 +98,26 @@ TEST(Rounding, ResultsFollowTheCallersModeAndTheModeStays) {
             EXPECT_GT(differ[e], 0u) << name << " ignores the rounding mode";
         }
     }
+}
+
+TEST(Rounding, FlushToZeroSettingsStayAndApply) {
+    // Denormals-are-zero makes a subnormal pressure a zero divisor: the
+    // coefficients become infinite, as the same arithmetic gives under the
+    // same setting; the setting survives every call.
+    std::vector<ref::State> ss = states();
+    ss.push_back({300.0, 1e-310, {0.75, 0.25}, 2});
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved | 0x8040u);  // FTZ | DAZ
+    const auto results = run_all(ss, FE_TONEAREST);
+    std::vector<std::vector<double>> expected;
+    for (const auto& s : ss)
+        for (const auto& e : kt::kEntryPoints) expected.push_back(e.expected(s));
+    _mm_setcsr(saved);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        for (std::size_t k = 0; k < expected[i].size(); ++k) EXPECT_SAME_BITS(results[i][k], expected[i][k]);
+    const std::size_t mtc = 5;  // QUORAX_PUGMTC at the subnormal pressure
+    EXPECT_STREQ(kt::kEntryPoints[mtc].name, "QUORAX_PUGMTC");
+    EXPECT_TRUE(std::isinf(results[(ss.size() - 1) * std::size(kt::kEntryPoints) + mtc][0]));
 }
 
 }  // namespace
