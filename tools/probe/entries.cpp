@@ -5,7 +5,7 @@
 namespace kelmora::probe {
 
 const EntryInfo kEntries[8] = {
-    {"QUORAX_PUAVMOLW", 1, "mean molecular weight", "g/mol", Output::Scalar, "mw"},
+    {"QUORAX_PUAVMOLW", 1, "mean molecular weight", "g/mol", Output::Scalar, "mw", true},
     {"QUORAX_PUGDH", 2, "heat of adsorption", "kJ/mol", Output::PerComponent, "dh"},
     {"QUORAX_PUGENTHM", 3, "molar enthalpy", "kJ/mol", Output::Scalar, "h"},
     {"QUORAX_PUGHCAPMCV", 4, "molar heat capacity", "kJ/(mol K)", Output::Scalar, "cp"},
@@ -49,9 +49,8 @@ std::vector<double> evaluate(kelmora_entry_fn* fn, const EntryInfo& e, const Sta
     double unset;
     std::memcpy(&unset, &kUnwritten, sizeof unset);
     for (double& v : rout) v = unset;
-    const bool composition_is_first = std::strcmp(e.name, "QUORAX_PUAVMOLW") == 0;
-    fn(rin, iin, rout, nullptr, composition_is_first ? composition_first : state_positions,
-       &routpos, nullptr);
+    fn(rin, iin, rout, nullptr, e.composition_first ? composition_first : state_positions, &routpos,
+       nullptr);
     return std::vector<double>(rout + 1, rout + 1 + outputs_for(e, s.count));
 }
 

@@ -27,6 +27,7 @@ struct EntryInfo {
     const char* unit;  // empty where the quantity has no stated unit
     Output output;
     const char* column;  // short name for table columns
+    bool composition_first = false;  // its first real input is the composition
 };
 
 extern const EntryInfo kEntries[8];
