@@ -20,7 +20,7 @@ ensure_packages() {
         echo "build.sh: installing ${missing[*]}" >&2
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        apt-get install -y -qq "${missing[@]}" >/dev/null
     else
         echo "build.sh: missing Debian packages: ${missing[*]}" >&2
         echo "build.sh: install them (as root: apt-get install ${missing[*]}) and run again" >&2
