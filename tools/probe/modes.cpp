@@ -44,13 +44,9 @@ host::Library load(const std::string& path) {
     return lib;
 }
 
-// Opens the library of a single-library mode; the report names the file the
-// loader mapped.
-host::Library load_one(const Options& o, std::string& shown) {
-    const std::string path = o.library.empty() ? host::library_beside_program() : o.library;
-    host::Library lib = load(path);
-    shown = lib.path();
-    return lib;
+// The library of a single-library mode: --library, or the build beside the probe.
+host::Library load_one(const Options& o) {
+    return load(o.library.empty() ? host::library_beside_program() : o.library);
 }
 
 EntryPoints resolve(const host::Library& lib, const std::string& path) {
@@ -87,6 +83,11 @@ std::string trim_lines(const std::string& text) {
     return out;
 }
 
+// Writes a finished report.
+void emit(const Options& o, std::ostream& out, const std::ostringstream& report) {
+    out << (o.format == Format::Text ? trim_lines(report.str()) : report.str());
+}
+
 std::string json_state(const State& s) {
     return "{\"temperature\": " + json_number(s.T) + ", \"pressure\": " + json_number(s.P) +
            ", \"composition\": [" + json_number(s.y[0]) + ", " + json_number(s.y[1]) +
@@ -121,8 +122,8 @@ std::vector<Column> columns_for(std::int64_t count) {
 }  // namespace
 
 int run_state(const Options& o, std::ostream& out) {
-    std::string path;
-    const host::Library lib = load_one(o, path);
+    const host::Library lib = load_one(o);
+    const std::string path = lib.path();  // the file the loader mapped
     const EntryPoints fns = resolve(lib, path);
     std::vector<std::vector<double>> results;
     for (std::size_t e = 0; e < 8; ++e) results.push_back(evaluate(fns[e], kEntries[e], o.state));
@@ -161,14 +162,11 @@ int run_state(const Options& o, std::ostream& out) {
         r << "}}\n";
         break;
     }
-    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
+    emit(o, out, r);
     return 0;
 }
 
 int run_sweep(const Options& o, std::ostream& out) {
-    std::string path;
-    const host::Library lib = load_one(o, path);
-    const EntryPoints fns = resolve(lib, path);
     const auto temperatures = o.temperature.values();
     const auto pressures = o.pressure.values();
     // The whole table is built before any of it is printed.
@@ -177,6 +175,9 @@ int run_sweep(const Options& o, std::ostream& out) {
         throw UsageError("sweep: " + std::to_string(temperatures.size()) + " temperatures by " +
                          std::to_string(pressures.size()) + " pressures is more than " +
                          std::to_string(kMaxStates) + " states");
+    const host::Library lib = load_one(o);
+    const std::string path = lib.path();  // the file the loader mapped
+    const EntryPoints fns = resolve(lib, path);
     const auto cols = columns_for(o.state.count);
 
     std::vector<std::string> header{"T", "P"};
@@ -237,7 +238,7 @@ int run_sweep(const Options& o, std::ostream& out) {
         r << "\n]}\n";
         break;
     }
-    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
+    emit(o, out, r);
     return 0;
 }
 
@@ -375,13 +376,13 @@ int run_compare(const Options& o, std::ostream& out) {
         r << "\n}}\n";
         break;
     }
-    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
+    emit(o, out, r);
     return within ? 0 : 1;
 }
 
 int run_exports(const Options& o, std::ostream& out) {
-    std::string path;
-    const host::Library lib = load_one(o, path);
+    const host::Library lib = load_one(o);
+    const std::string path = lib.path();  // the file the loader mapped
     struct Row {
         const EntryInfo* info;
         bool by_name;
@@ -435,7 +436,7 @@ int run_exports(const Options& o, std::ostream& out) {
         r << "]}\n";
         break;
     }
-    out << (o.format == Format::Text ? trim_lines(r.str()) : r.str());
+    emit(o, out, r);
     return ok ? 0 : 1;
 }
 
