@@ -1,0 +1,39 @@
+// Bit-level helpers of the math kernels: the IEEE-754 encoding of a double,
+// exact powers of two, and values the compiler must not fold.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace kelmora::math::detail {
+
+inline std::uint64_t to_bits(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+inline double from_bits(std::uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+inline constexpr std::uint64_t kAbsMask = 0x7fffffffffffffffULL;
+
+// 2^k for -1022 <= k <= 1023: a normal double, so that multiplying a value
+// by it is exact whenever the product is normal.
+inline double power_of_two(int k) {
+    return from_bits(static_cast<std::uint64_t>(k + 1023) << 52);
+}
+
+// x read back through a volatile, so that the operation it enters is done
+// at run time, rounded in the caller's mode (an overflow to infinity or to
+// the largest finite double, an underflow to zero or to the smallest
+// subnormal), never folded by the compiler.
+inline double opaque(double x) {
+    volatile double v = x;
+    return v;
+}
+
+}  // namespace kelmora::math::detail

@@ -1,0 +1,92 @@
+// e^x and 10^x, correctly rounded in each of the four IEEE rounding modes,
+// in the caller's mode, for every double x: the same bits on every platform
+// and under every x87 setting, since only SSE2 double arithmetic (no fused
+// multiply-add) and integer arithmetic are used. No state, no errno, no
+// allocation; the floating-point control state is read by no code and
+// changed by none (overflow, underflow and subnormal results come from the
+// hardware rounding one operation). With flush-to-zero or
+// denormals-are-zero set, a normal x with a normal result still gives the
+// correctly rounded result: no intermediate value on that path is subnormal.
+//
+//   exp(+-0) = 1, exp(+inf) = +inf, exp(-inf) = +0, exp(NaN) = NaN (quiet);
+//   results above the largest double are +inf rounding to nearest or
+//   upward, the largest double downward or toward zero; likewise 10^x, and
+//   10^k is exact for the integers k = 0..22.
+//
+// The two-lane forms evaluate two arguments at once (one SSE2 register on
+// x86-64) and give exactly the two scalar results.
+#pragma once
+
+#include "accurate.hpp"
+#include "exp10_kernel.hpp"
+#include "exp_kernel.hpp"
+
+namespace kelmora::math {
+
+struct Pair {
+    double first, second;
+};
+
+inline double exp(double x) {
+    const std::uint64_t ax = detail::to_bits(x) & detail::kAbsMask;
+    if (ax - detail::kExpTinyBits > detail::kExpMainBits - detail::kExpTinyBits) {
+        // |x| < 2^-54: e^x = 1 + x + x^2/2 + ... and 1 + x lie strictly
+        // between the same two neighbouring rounding boundaries (1 and
+        // 1 + 2^-53, or 1 - 2^-54 and 1), so 1 + x rounds as e^x does.
+        if (ax < detail::kExpTinyBits) return 1.0 + x;
+        return detail::exp_outside(x);
+    }
+    double y;
+    bool decided[2];
+    if (detail::exp_fast(x, y, decided)) return y;
+    return detail::exp_accurate(x);
+}
+
+inline double exp10(double x) {
+    const std::uint64_t ax = detail::to_bits(x) & detail::kAbsMask;
+    if (ax - detail::kExp10TinyBits > detail::kExp10MainBits - detail::kExp10TinyBits) {
+        // |x| < 2^-56: |x ln10| < 2^-54.7, and as for exp, 1 + RN(x ln10)
+        // (its sign that of x, its size below 2^-54) rounds as 10^x does.
+        if (ax < detail::kExp10TinyBits) return 1.0 + x * tables::kLn10;
+        return detail::exp10_outside(x);
+    }
+    double y;
+    bool decided[2];
+    if (detail::exp10_fast(x, y, decided)) return y;
+    return detail::exp10_accurate(x);
+}
+
+namespace detail {
+
+inline bool in_exp_main(double x) {
+    return (to_bits(x) & kAbsMask) - kExpTinyBits <= kExpMainBits - kExpTinyBits;
+}
+inline bool in_exp10_main(double x) {
+    return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10MainBits - kExp10TinyBits;
+}
+
+}  // namespace detail
+
+inline Pair exp(Pair x) {
+    if (detail::in_exp_main(x.first) && detail::in_exp_main(x.second)) {
+        detail::Double2 y;
+        bool decided[2];
+        if (detail::exp_fast(detail::Double2{x.first, x.second}, y, decided)) return {y[0], y[1]};
+        return {decided[0] ? y[0] : detail::exp_accurate(x.first),
+                decided[1] ? y[1] : detail::exp_accurate(x.second)};
+    }
+    return {exp(x.first), exp(x.second)};
+}
+
+inline Pair exp10(Pair x) {
+    if (detail::in_exp10_main(x.first) && detail::in_exp10_main(x.second)) {
+        detail::Double2 y;
+        bool decided[2];
+        if (detail::exp10_fast(detail::Double2{x.first, x.second}, y, decided)) return {y[0], y[1]};
+        return {decided[0] ? y[0] : detail::exp10_accurate(x.first),
+                decided[1] ? y[1] : detail::exp10_accurate(x.second)};
+    }
+    return {exp10(x.first), exp10(x.second)};
+}
+
+}  // namespace kelmora::math
