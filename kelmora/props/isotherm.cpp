@@ -2,8 +2,7 @@
 // Langmuir isotherm at temperature T (K), pressure P and composition y:
 //   loading(i) = ISOA(i) e(i) P y(i) / (1 + sum_j ISOB(j) e(j) P y(j)),
 //   e(i) = exp((ISOHEAT(i) / RGAS) (1/T - 1/TREF)), a van 't Hoff factor.
-#include <cmath>
-
+#include "../math/exp.hpp"
 #include "components.hpp"
 #include "routines.hpp"
 
@@ -22,14 +21,18 @@ void PUGISOPP(const double* T, const double* P, const double* y, const Count* n,
     const double c = (1.0 / *T) - RECIP_TREFISO;
     const double p = *P;
 
+    // Heat divided by the gas constant first, then scaled by c; the two
+    // temperature factors are evaluated together.
+    double a[kComponents], e[kComponents];
+    for (Count i = 0; i < ncomp; ++i) a[i] = (ISOHEAT[i] / RGAS) * c;
+    math::exp_each(a, e, ncomp);
+
     // Every loading needs the complete competition sum, so the numerators are
     // held here, in this call's own storage, until it is known.
     double num[kComponents];
     double d = 0.0;
     for (Count i = 0; i < ncomp; ++i) {
-        // Heat divided by the gas constant first, then scaled by c.
-        const double e = std::exp((ISOHEAT[i] / RGAS) * c);
-        const double h = (e * p) * y[i];
+        const double h = (e[i] * p) * y[i];
         num[i] = h * ISOA[i];
         d = d + h * ISOB[i];
     }

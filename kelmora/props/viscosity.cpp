@@ -1,8 +1,7 @@
 // Dynamic viscosity of the mixture in Pa s at temperature T (K) and
 // composition y: the mole-fraction-weighted sum of the component viscosities
 // in centipoise, log10(mu(i)) = VISA(i) (1/T - 1/VISB(i)), times 0.001.
-#include <cmath>
-
+#include "../math/exp.hpp"
 #include "components.hpp"
 #include "routines.hpp"
 
@@ -19,12 +18,12 @@ void PUGVISC(const double* T, const double*, const double* y, const Count* n, do
     double s = 0.0;
     if (ncomp > 0) {
         const double t = *T;
-        for (Count i = 0; i < ncomp; ++i) {
-            // Both reciprocals are formed by division, each rounded once.
-            const double x = VISA[i] * ((1.0 / t) - (1.0 / VISB[i]));
-            const double v = std::pow(10.0, x);
-            s = s + v * y[i];
-        }
+        // Both reciprocals are formed by division, each rounded once; the
+        // two powers of ten are evaluated together.
+        double x[kComponents], v[kComponents];
+        for (Count i = 0; i < ncomp; ++i) x[i] = VISA[i] * ((1.0 / t) - (1.0 / VISB[i]));
+        math::exp10_each(x, v, ncomp);
+        for (Count i = 0; i < ncomp; ++i) s = s + v[i] * y[i];
     }
     *out = s * KILO;
 }
