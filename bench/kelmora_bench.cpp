@@ -1,38 +1,252 @@
-// kelmora-bench: the cost of each entry point called through the address the
-// dynamic loader gives, as a host calls it, beside its floor: the same
-// arithmetic written inline here, on the same inputs. Inputs change from one
-// iteration to the next (the temperature and pressure walk a table), so
-// nothing can be hoisted out of the loop. A final table gives nanoseconds
-// per call and the ratio to the floor; the "threads" runs show how
-// throughput scales with the threads calling at once.
+// kelmora-bench, in one run:
+//
+// 1. The kernels: kelmora::math::exp and exp10, scalar and two-lane, beside
+//    glibc's exp, exp10 and pow(10, x), in nanoseconds per call, as
+//    throughput (independent calls over an array of arguments) and as
+//    latency (each argument depends on the previous result), on arguments
+//    like those of the isotherm and the viscosity at process temperatures
+//    and over a wide range.
+// 2. Each entry point called through the address the dynamic loader gives,
+//    as a host calls it, beside its floor (the library's own arithmetic
+//    written inline here, with kelmora's kernels) and, for the two routines
+//    with an exponential, beside the same arithmetic written inline with the
+//    platform's std::exp and std::pow.
+// 3. Throughput of the expensive entry points with 1 up to all cores calling.
+//
+// The data set is the library's own (kelmora/props/components.hpp). Inputs
+// change from one call to the next, so nothing can be hoisted out of a loop.
+// Tables at the end give nanoseconds per call and the ratios; with
+// --benchmark_repetitions they use the medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "kelmora/math/exp.hpp"
+#include "kelmora/props/components.hpp"
 #include "loader.hpp"
 
 namespace {
 
-// The data set, as the library holds it.
-constexpr double MOLWT[2] = {2.0, static_cast<double>(28.013f)};
-constexpr double DHADS[2] = {-7140.0, -21000.0};
-constexpr double CPA[2] = {7.645e-09, -1.168e-08}, CPB[2] = {-1.38e-05, 2.679e-05};
-constexpr double CPC[2] = {0.009273, -0.01356};
-constexpr double CPD[2] = {static_cast<double>(27.143f), static_cast<double>(31.15f)};
-constexpr double ISOHEAT[2] = {7140.0, 21000.0}, ISOA[2] = {1.5625e-05, 0.00044643}, ISOB[2] = {0.0, 0.16};
-constexpr double MTCK = static_cast<double>(2.95f);
-constexpr double VISA[2] = {static_cast<double>(13.82f), static_cast<double>(90.3f)};
-constexpr double VISB[2] = {static_cast<double>(5.39f), static_cast<double>(46.14f)};
-constexpr double KILO = 0.001, TZERO = static_cast<double>(273.15f), RGAS = static_cast<double>(8.32f);
-constexpr double RECIP_TREFISO = 0x1.bf583ep-9, MTCFAC = 720.0;
+using namespace kelmora::data;
+namespace km = kelmora::math;
+
+// ---------------------------------------------------------------------------
+// Kernels
+
+// 2048 arguments: the arguments and the results (32 KiB) stay in the cache.
+constexpr std::size_t kArgs = 2048;
+
+// Uniform arguments in [lo, hi], the same on every run.
+std::vector<double> uniform(double lo, double hi, std::uint64_t seed) {
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> dist(lo, hi);
+    std::vector<double> v(kArgs);
+    for (double& x : v) x = dist(gen);
+    return v;
+}
+
+// The arguments: what the isotherm gives exp (about -1.4 to 4 between 200
+// and 500 K; the "process" set takes -1 to 1) and what the viscosity gives
+// 10^x (about -4 to 1), and wide ranges whose results are normal.
+struct ArgumentSet {
+    const char* label;
+    std::vector<double> x;
+};
+const ArgumentSet kExpProcess{"process [-1, 1]", uniform(-1.0, 1.0, 1)};
+const ArgumentSet kExpWide{"wide [-700, 700]", uniform(-700.0, 700.0, 2)};
+const ArgumentSet kExp10Process{"process [-4, 1]", uniform(-4.0, 1.0, 3)};
+const ArgumentSet kExp10Wide{"wide [-300, 300]", uniform(-300.0, 300.0, 4)};
+
+// A zero the compiler cannot see: y * zero keeps the dependency on y
+// without changing the next argument (a finite y times +0 is 0, and a + 0 is
+// a in every rounding mode for a nonzero a).
+double opaque_zero() {
+    volatile double z = 0.0;
+    return z;
+}
+
+struct GlibcExp {
+    static double f(double x) { return std::exp(x); }
+};
+struct GlibcExp10 {
+    static double f(double x) { return ::exp10(x); }
+};
+struct GlibcPow10 {
+    static double f(double x) { return std::pow(10.0, x); }
+};
+struct KelmoraExp {
+    static double f(double x) { return km::exp(x); }
+};
+struct KelmoraExp10 {
+    static double f(double x) { return km::exp10(x); }
+};
+// The kernels called out of line, as glibc's functions are.
+__attribute__((noinline)) double exp_call(double x) { return km::exp(x); }
+__attribute__((noinline)) double exp10_call(double x) { return km::exp10(x); }
+struct KelmoraExpCall {
+    static double f(double x) { return exp_call(x); }
+};
+struct KelmoraExp10Call {
+    static double f(double x) { return exp10_call(x); }
+};
+// The latency chain alone: what a latency figure holds besides the function.
+struct Identity {
+    static double f(double x) { return x; }
+};
+
+struct KelmoraExpPair {
+    static km::Pair f(km::Pair x) { return km::exp(x); }
+};
+struct KelmoraExp10Pair {
+    static km::Pair f(km::Pair x) { return km::exp10(x); }
+};
+struct GlibcExpPair {
+    static km::Pair f(km::Pair x) { return {std::exp(x.first), std::exp(x.second)}; }
+};
+struct GlibcPow10Pair {
+    static km::Pair f(km::Pair x) { return {std::pow(10.0, x.first), std::pow(10.0, x.second)}; }
+};
+
+// Throughput: every call independent; one benchmark iteration is the array.
+// The arguments and the results of a run, at a fixed distance: the results
+// lie 2 KiB off the arguments modulo 4 KiB, so that no load of an argument
+// waits for an unrelated store of a result with the same low address bits
+// (which the processor takes for a dependency) and every run is alike.
+struct alignas(4096) Scratch {
+    double x[kArgs];
+    double gap[256];
+    double y[kArgs];
+};
+Scratch scratch;
+
+double* arguments(const ArgumentSet* args) {
+    std::copy(args->x.begin(), args->x.end(), scratch.x);
+    return scratch.x;
+}
+
+template <class F>
+void scalar_throughput(benchmark::State& state, const ArgumentSet* args) {
+    const double* x = arguments(args);
+    double* y = scratch.y;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kArgs; ++i) y[i] = F::f(x[i]);
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Latency: the next argument waits for the result, x(i+1) = a(i+1) + y(i) * 0.
+template <class F>
+void scalar_latency(benchmark::State& state, const ArgumentSet* args) {
+    const double* a = arguments(args);
+    const double zero = opaque_zero();
+    double y = 1.0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kArgs; ++i) y = F::f(a[i] + y * zero);
+        benchmark::DoNotOptimize(y);
+    }
+}
+
+template <class F>
+void pair_throughput(benchmark::State& state, const ArgumentSet* args) {
+    const double* x = arguments(args);
+    double* y = scratch.y;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kArgs; i += 2) {
+            const km::Pair r = F::f(km::Pair{x[i], x[i + 1]});
+            y[i] = r.first;
+            y[i + 1] = r.second;
+        }
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+}
+
+template <class F>
+void pair_latency(benchmark::State& state, const ArgumentSet* args) {
+    const double* a = arguments(args);
+    const double zero = opaque_zero();
+    km::Pair y{1.0, 1.0};
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kArgs; i += 2) y = F::f(km::Pair{a[i] + y.first * zero, a[i + 1] + y.second * zero});
+        benchmark::DoNotOptimize(y);
+    }
+}
+
+// One row of the kernel table: a function on one argument set, its
+// throughput and latency benchmarks, and the calls one iteration makes.
+struct KernelRow {
+    std::string function, range;
+    std::string throughput, latency;  // benchmark names
+    double calls;                     // per iteration
+    double values;                    // results per call (2 for a pair)
+};
+std::vector<KernelRow> kernel_rows;
+
+template <class F>
+void add_scalar(const char* function, const ArgumentSet& args) {
+    const std::string base = std::string("kernel/") + function + "/" + args.label;
+    benchmark::RegisterBenchmark((base + "/throughput").c_str(), scalar_throughput<F>, &args);
+    benchmark::RegisterBenchmark((base + "/latency").c_str(), scalar_latency<F>, &args);
+    kernel_rows.push_back({function, args.label, base + "/throughput", base + "/latency", double(kArgs), 1.0});
+}
+
+template <class F>
+void add_pair(const char* function, const ArgumentSet& args) {
+    const std::string base = std::string("kernel/") + function + "/" + args.label;
+    benchmark::RegisterBenchmark((base + "/throughput").c_str(), pair_throughput<F>, &args);
+    benchmark::RegisterBenchmark((base + "/latency").c_str(), pair_latency<F>, &args);
+    kernel_rows.push_back({function, args.label, base + "/throughput", base + "/latency", double(kArgs / 2), 2.0});
+}
+
+// The ratios the goals are stated in: (numerator, denominator, goal).
+struct KernelGoal {
+    const char* numerator;
+    const char* denominator;
+    double goal;
+};
+const KernelGoal kKernelGoals[] = {
+    {"kelmora exp", "glibc exp", 1.0},
+    {"kelmora exp (call)", "glibc exp", 1.0},
+    {"kelmora exp10", "glibc pow(10,x)", 0.5},
+    {"kelmora exp10 (call)", "glibc pow(10,x)", 0.5},
+    {"kelmora exp10", "glibc exp10", 0.0},
+    {"kelmora exp(Pair)", "glibc exp x2", 1.0},
+    {"kelmora exp10(Pair)", "glibc pow(10,x) x2", 0.5},
+};
+
+void register_kernels() {
+    for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
+        add_scalar<GlibcExp>("glibc exp", *args);
+        add_scalar<KelmoraExp>("kelmora exp", *args);
+        add_scalar<KelmoraExpCall>("kelmora exp (call)", *args);
+        add_pair<GlibcExpPair>("glibc exp x2", *args);
+        add_pair<KelmoraExpPair>("kelmora exp(Pair)", *args);
+    }
+    for (const ArgumentSet* args : {&kExp10Process, &kExp10Wide}) {
+        add_scalar<GlibcPow10>("glibc pow(10,x)", *args);
+        add_scalar<GlibcExp10>("glibc exp10", *args);
+        add_scalar<KelmoraExp10>("kelmora exp10", *args);
+        add_scalar<KelmoraExp10Call>("kelmora exp10 (call)", *args);
+        add_pair<GlibcPow10Pair>("glibc pow(10,x) x2", *args);
+        add_pair<KelmoraExp10Pair>("kelmora exp10(Pair)", *args);
+    }
+    add_scalar<Identity>("latency chain alone", kExpProcess);
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
 
 // 1024 states in the process range; an iteration takes the next one.
 struct Inputs {
@@ -91,12 +305,11 @@ void through_loader(benchmark::State& state, const char* name) {
         fn(rin, iin, rout, nullptr, rinpos, &routpos, nullptr);
         benchmark::DoNotOptimize(rout);
     }
-    state.SetItemsProcessed(state.iterations());
 }
 
-// The floor: the routine's arithmetic, inline, over the same inputs.
+// The same arithmetic inline, over the same inputs.
 template <class Arithmetic>
-void floor_of(benchmark::State& state, Arithmetic f) {
+void inline_arithmetic(benchmark::State& state, Arithmetic f) {
     double rin[4] = {300.0, 5.0, 0.75, 0.25};
     double out[2] = {0, 0};
     std::size_t i = 0;
@@ -105,7 +318,6 @@ void floor_of(benchmark::State& state, Arithmetic f) {
         f(rin[0], rin[1], rin + 2, out);
         benchmark::DoNotOptimize(out);
     }
-    state.SetItemsProcessed(state.iterations());
 }
 
 void mean_molecular_weight(double, double, const double* y, double* out) {
@@ -123,79 +335,69 @@ double cp_sum(double t, const double* y) {
 }
 void enthalpy(double t, double, const double* y, double* out) { out[0] = (cp_sum(t, y) * KILO) * (t - TZERO); }
 void heat_capacity(double t, double, const double* y, double* out) { out[0] = cp_sum(t, y) * KILO; }
-void loadings(double t, double p, const double* y, double* out) {
-    const double c = (1.0 / t) - RECIP_TREFISO;
-    double num[2], d = 0.0;
-    for (int i = 0; i < 2; ++i) {
-        const double h = (std::exp((ISOHEAT[i] / RGAS) * c) * p) * y[i];
-        num[i] = h * ISOA[i];
-        d = d + h * ISOB[i];
-    }
-    for (int i = 0; i < 2; ++i) out[i] = num[i] / (1.0 + d);
-}
 void mass_transfer(double, double p, const double*, double* out) {
-    for (int i = 0; i < 2; ++i) out[i] = (MTCK / p) * MTCFAC;
-}
-void viscosity(double t, double, const double* y, double* out) {
-    double s = 0.0;
-    for (int i = 0; i < 2; ++i) s = s + std::pow(10.0, VISA[i] * ((1.0 / t) - (1.0 / VISB[i]))) * y[i];
-    out[0] = s * KILO;
+    for (int i = 0; i < 2; ++i) out[i] = (MTCK[i] / p) * MTCFAC;
 }
 void nothing(double, double, const double*, double*) {}
 
-struct Pair {
+// The isotherm and the viscosity from their exponentials: `Exp` is either
+// kelmora's two-lane kernel (the floor) or the platform's function per lane.
+template <class Exp>
+void loadings(double t, double p, const double* y, double* out) {
+    const double c = (1.0 / t) - RECIP_TREFISO;
+    const km::Pair e = Exp::f(km::Pair{(ISOHEAT[0] / RGAS) * c, (ISOHEAT[1] / RGAS) * c});
+    const double h0 = (e.first * p) * y[0], h1 = (e.second * p) * y[1];
+    const double d = (0.0 + h0 * ISOB[0]) + h1 * ISOB[1];
+    out[0] = (h0 * ISOA[0]) / (1.0 + d);
+    out[1] = (h1 * ISOA[1]) / (1.0 + d);
+}
+template <class Exp10>
+void viscosity(double t, double, const double* y, double* out) {
+    const km::Pair v =
+        Exp10::f(km::Pair{VISA[0] * ((1.0 / t) - (1.0 / VISB[0])), VISA[1] * ((1.0 / t) - (1.0 / VISB[1]))});
+    out[0] = ((0.0 + v.first * y[0]) + v.second * y[1]) * KILO;
+}
+
+using Arithmetic = void (*)(double, double, const double*, double*);
+
+struct EntryPoint {
     const char* name;
-    void (*floor)(double, double, const double*, double*);
+    Arithmetic floor;     // the library's arithmetic, inline
+    Arithmetic platform;  // the same with std::exp / std::pow, or null
     bool composition_first;
 };
 
-const Pair kPairs[] = {
-    {"QUORAX_PUAVMOLW", mean_molecular_weight, true}, {"QUORAX_PUGDH", heats_of_adsorption, false},
-    {"QUORAX_PUGENTHM", enthalpy, false},             {"QUORAX_PUGHCAPMCV", heat_capacity, false},
-    {"QUORAX_PUGISOPP", loadings, false},             {"QUORAX_PUGMTC", mass_transfer, false},
-    {"QUORAX_PUGVISC", viscosity, false},             {"QUORAX_PUMOLWTS", nothing, false},
+const EntryPoint kEntryPoints[] = {
+    {"QUORAX_PUAVMOLW", mean_molecular_weight, nullptr, true},
+    {"QUORAX_PUGDH", heats_of_adsorption, nullptr, false},
+    {"QUORAX_PUGENTHM", enthalpy, nullptr, false},
+    {"QUORAX_PUGHCAPMCV", heat_capacity, nullptr, false},
+    {"QUORAX_PUGISOPP", loadings<KelmoraExpPair>, loadings<GlibcExpPair>, false},
+    {"QUORAX_PUGMTC", mass_transfer, nullptr, false},
+    {"QUORAX_PUGVISC", viscosity<KelmoraExp10Pair>, viscosity<GlibcPow10Pair>, false},
+    {"QUORAX_PUMOLWTS", nothing, nullptr, false},
 };
 
-// Collects the per-call times and prints the table of ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colour only on a terminal, so that a saved run reads as plain text.
-    RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.threads == 1 && r.run_type == Run::RT_Iteration)
-                ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-20s %12s %12s %10s\n", "entry point", "ns/call", "floor ns", "ratio");
-        for (const auto& p : kPairs) {
-            const auto call = ns_.find(std::string(p.name) + "/loader");
-            const auto fl = ns_.find(std::string(p.name) + "/floor");
-            if (call == ns_.end() || fl == ns_.end()) continue;
-            std::printf("%-20s %12.2f %12.2f %10.3f  (%+.2f ns)\n", p.name, call->second, fl->second,
-                        call->second / fl->second, call->second - fl->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> ns_;
+struct EntryGoal {
+    const char* name;
+    double goal;
 };
+const EntryGoal kEntryGoals[] = {{"QUORAX_PUGISOPP", 0.8}, {"QUORAX_PUGVISC", 0.4}};
 
-void register_all() {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    for (const auto& p : kPairs) {
-        auto* call = benchmark::RegisterBenchmark((std::string(p.name) + "/loader").c_str(),
-                                                  [p](benchmark::State& s) {
-                                                      if (p.composition_first) through_loader<true>(s, p.name);
-                                                      else through_loader<false>(s, p.name);
-                                                  });
+void register_entry_points() {
+    for (const auto& p : kEntryPoints) {
+        benchmark::RegisterBenchmark((std::string(p.name) + "/loader").c_str(), [p](benchmark::State& s) {
+            if (p.composition_first) through_loader<true>(s, p.name);
+            else through_loader<false>(s, p.name);
+        });
         benchmark::RegisterBenchmark((std::string(p.name) + "/floor").c_str(),
-                                     [p](benchmark::State& s) { floor_of(s, p.floor); });
-        (void)call;
+                                     [p](benchmark::State& s) { inline_arithmetic(s, p.floor); });
+        if (p.platform)
+            benchmark::RegisterBenchmark((std::string(p.name) + "/platform").c_str(),
+                                         [p](benchmark::State& s) { inline_arithmetic(s, p.platform); });
     }
     // Throughput with every thread count from one to the cores present.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (const char* name : {"QUORAX_PUGISOPP", "QUORAX_PUGVISC", "QUORAX_PUGENTHM"}) {
         auto* b = benchmark::RegisterBenchmark((std::string(name) + "/threads").c_str(),
                                                [name](benchmark::State& s) { through_loader<false>(s, name); });
@@ -207,14 +409,118 @@ void register_all() {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Report
+
+// Prints the runs as the console reporter does, keeps the time per
+// iteration of each single-threaded benchmark (the median where there are
+// repetitions) and prints the tables of ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colour only on a terminal, so that a saved run reads as plain text.
+    RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.error_occurred || r.threads != 1) continue;
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                ns_[name] = r.GetAdjustedRealTime();
+                median_[name] = true;
+            } else if (r.run_type == Run::RT_Iteration && !median_[name]) {
+                ns_[name] = r.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        print_kernels();
+        print_entry_points();
+        std::fflush(stdout);
+    }
+
+private:
+    bool find(const std::string& name, double& ns) const {
+        const auto it = ns_.find(name);
+        if (it == ns_.end()) return false;
+        ns = it->second;
+        return true;
+    }
+    // ns per call of a kernel row: throughput (t) and latency (l).
+    bool per_call(const KernelRow& row, double& t, double& l) const {
+        if (!find(row.throughput, t) || !find(row.latency, l)) return false;
+        t /= row.calls;
+        l /= row.calls;
+        return true;
+    }
+    const KernelRow* row(const std::string& function, const std::string& range) const {
+        for (const auto& r : kernel_rows)
+            if (r.function == function && r.range == range) return &r;
+        return nullptr;
+    }
+
+    void print_kernels() const {
+        std::printf("\nKernels, ns per call (a pair call gives two values; ns per value in brackets)\n");
+        std::printf("%-22s %-18s %22s %22s\n", "function", "arguments", "throughput", "latency");
+        for (const auto& r : kernel_rows) {
+            double t, l;
+            if (!per_call(r, t, l)) continue;
+            if (r.values == 2)
+                std::printf("%-22s %-18s %10.2f (%8.2f) %10.2f (%8.2f)\n", r.function.c_str(), r.range.c_str(), t,
+                            t / 2, l, l / 2);
+            else
+                std::printf("%-22s %-18s %10.2f %11s %10.2f\n", r.function.c_str(), r.range.c_str(), t, "", l);
+        }
+        std::printf("\nKernel ratios (goal: at most; latency figures hold the chain's own cost)\n");
+        std::printf("%-44s %-18s %10s %10s %6s\n", "ratio", "arguments", "throughput", "latency", "goal");
+        for (const auto& g : kKernelGoals) {
+            for (const auto& range : {kExpProcess.label, kExpWide.label, kExp10Process.label, kExp10Wide.label}) {
+                const KernelRow* a = row(g.numerator, range);
+                const KernelRow* b = row(g.denominator, range);
+                double at, al, bt, bl;
+                if (!a || !b || !per_call(*a, at, al) || !per_call(*b, bt, bl)) continue;
+                char goal[16] = "-";
+                if (g.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", g.goal);
+                const std::string ratio = std::string(g.numerator) + " / " + g.denominator;
+                std::printf("%-44s %-18s %10.3f %10.3f %6s\n", ratio.c_str(), range, at / bt, al / bl, goal);
+            }
+        }
+    }
+
+    void print_entry_points() const {
+        std::printf("\nEntry points through the loader, ns per call; floor: the library's arithmetic inline\n");
+        std::printf("%-20s %10s %10s %10s %12s\n", "entry point", "loader", "floor", "ratio", "above floor");
+        for (const auto& p : kEntryPoints) {
+            double call, fl;
+            if (!find(std::string(p.name) + "/loader", call) || !find(std::string(p.name) + "/floor", fl)) continue;
+            std::printf("%-20s %10.2f %10.2f %10.3f %+9.2f ns\n", p.name, call, fl, call / fl, call - fl);
+        }
+        std::printf("\nAgainst the same arithmetic inline with the platform's std::exp and std::pow\n");
+        std::printf("%-20s %10s %10s %10s %6s\n", "entry point", "loader", "platform", "ratio", "goal");
+        for (const auto& g : kEntryGoals) {
+            double call, pl;
+            if (!find(std::string(g.name) + "/loader", call) || !find(std::string(g.name) + "/platform", pl)) continue;
+            std::printf("%-20s %10.2f %10.2f %10.3f %6.1f\n", g.name, call, pl, call / pl, g.goal);
+        }
+    }
+
+    std::map<std::string, double> ns_;
+    std::map<std::string, bool> median_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    register_all();
+    register_kernels();
+    register_entry_points();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "kelmora-bench: writing the report to stdout failed\n");
+        return 2;
+    }
     return 0;
 }
