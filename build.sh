@@ -29,7 +29,8 @@ ensure_packages() {
 }
 
 linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev)
-windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest)
+# clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest clang lld)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 case "${1:-}" in

@@ -1,6 +1,8 @@
 // Every entry point against the independent evaluation of its formula over
 // many random states, inside and far outside the physical range, bit for
-// bit. Both sides use this platform's exp and pow, so no tolerance applies.
+// bit: the reference's e^x and 10^x are correctly rounded, as kelmora's are.
+// Without MPFR (the Windows build) the temperatures are those whose
+// arguments the fixture of correctly rounded values holds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +56,10 @@ ref::State draw(std::mt19937_64& rng) {
         s.y[0] = raw();
         s.y[1] = raw();
         break;
+    }
+    if (!kt::have_mpfr()) {
+        const auto& t = kt::fixture_temperatures();
+        s.T = t[rng() % t.size()];
     }
     return s;
 }

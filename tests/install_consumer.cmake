@@ -1,7 +1,8 @@
-# Installs the build into a fresh prefix, builds the consumer project against
+# Installs the build into a fresh prefix (or takes -DPREFIX, a prefix made
+# otherwise, such as an unpacked package), builds the consumer project against
 # it with find_package(kelmora), and runs the consumer and the installed probe.
-# Called by CTest with -DBUILD_DIR, -DSOURCE_DIR, -DWORKDIR, and for a cross
-# build -DTOOLCHAIN and -DEMULATOR.
+# Called by CTest with -DBUILD_DIR or -DPREFIX, -DSOURCE_DIR, -DWORKDIR, and
+# for a cross build -DTOOLCHAIN and -DEMULATOR.
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -12,8 +13,12 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE ${WORKDIR})
-set(prefix ${WORKDIR}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(PREFIX)
+    set(prefix ${PREFIX})
+else()
+    set(prefix ${WORKDIR}/prefix)
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+endif()
 
 set(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORKDIR}/build -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_BUILD_TYPE=Release)
@@ -22,6 +27,15 @@ if(TOOLCHAIN)
     list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${prefix})
 endif()
 run(${configure})
+# The package found is the one in the prefix.
+file(STRINGS ${WORKDIR}/build/CMakeCache.txt found REGEX "^kelmora_DIR:")
+string(REGEX REPLACE "^kelmora_DIR:[A-Z]+=" "" found "${found}")
+file(REAL_PATH ${prefix} real_prefix)
+file(REAL_PATH "${found}" real_found)
+string(FIND "${real_found}" "${real_prefix}/" at)
+if(NOT at EQUAL 0)
+    message(FATAL_ERROR "find_package(kelmora) found '${found}', not the package in ${prefix}")
+endif()
 run(${CMAKE_COMMAND} --build ${WORKDIR}/build)
 
 file(GLOB consumer ${WORKDIR}/build/consumer ${WORKDIR}/build/consumer.exe)

@@ -38,9 +38,13 @@ std::vector<ref::State> states() {
     std::mt19937_64 rng(99);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::vector<ref::State> out;
+    // Process temperatures whose e^x and 10^x arguments, in every mode, the
+    // correctly rounded reference holds on every platform.
+    const auto& temperatures = kt::fixture_temperatures();
     for (int i = 0; i < 400; ++i) {
         const double y = u(rng);
-        out.push_back({150.0 + 400.0 * u(rng), 0.1 + 20.0 * u(rng), {y, 1.0 - y}, i % 5 ? 2 : 1});
+        out.push_back({temperatures[std::size_t(i) % kt::kProcessTemperatures], 0.1 + 20.0 * u(rng),
+                       {y, 1.0 - y}, i % 5 ? 2 : 1});
     }
     return out;
 }

@@ -10,6 +10,11 @@
 
 #include "support/bits.hpp"
 #include "support/entry_points.hpp"
+#include "support/x87.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
@@ -27,8 +32,8 @@ std::vector<kt::Packed> states() {
     const std::int64_t counts[] = {2, 1, 0, 3};
     for (int i = 0; i < kStates; ++i) {
         const double y = u(rng);
-        out.emplace_back(ref::State{150.0 + 400.0 * u(rng), 0.1 + 20.0 * u(rng), {y, 1.0 - y},
-                                    counts[i % 4]});
+        out.emplace_back(ref::State{kt::fixture_temperatures()[std::size_t(i) % kt::kProcessTemperatures],
+                                    0.1 + 20.0 * u(rng), {y, 1.0 - y}, counts[i % 4]});
     }
     return out;
 }
@@ -93,5 +98,44 @@ TEST(Threads, ConcurrentCallsOnSharedReadOnlyInputsMatchSerialResults) {
     for (auto& th : threads) th.join();
     for (const auto& r : results) expect_equal(r, serial);
 }
+
+#if defined(_WIN32)
+// A host's worker threads are made by CreateThread and start with the x87
+// state Windows gives them (53-bit precision), not the main thread's.
+struct HostJob {
+    const std::vector<kt::Packed>* inputs;
+    int rotation;
+    std::uint16_t x87 = 0;
+    Results results;
+};
+
+DWORD WINAPI host_worker(LPVOID argument) {
+    auto* job = static_cast<HostJob*>(argument);
+    job->x87 = kt::x87_control();
+    for (int round = 0; round < 4; ++round) job->results = evaluate(*job->inputs, job->rotation + round);
+    return 0;
+}
+
+TEST(Threads, HostThreadsMadeByCreateThreadMatchSerialResults) {
+    const auto shared = states();
+    const Results serial = evaluate(shared, 0);
+    const int n = std::min(thread_count(), int(MAXIMUM_WAIT_OBJECTS));
+    std::vector<HostJob> jobs(static_cast<std::size_t>(n));
+    std::vector<HANDLE> handles;
+    for (int t = 0; t < n; ++t) {
+        jobs[std::size_t(t)] = HostJob{&shared, t * 41, 0, {}};
+        HANDLE h = CreateThread(nullptr, 0, host_worker, &jobs[std::size_t(t)], 0, nullptr);
+        ASSERT_NE(h, nullptr) << "CreateThread failed: " << GetLastError();
+        handles.push_back(h);
+    }
+    ASSERT_EQ(WaitForMultipleObjects(DWORD(handles.size()), handles.data(), TRUE, INFINITE), WAIT_OBJECT_0);
+    for (HANDLE h : handles) CloseHandle(h);
+    for (const auto& job : jobs) {
+        EXPECT_EQ(job.x87 & 0x0300, 0x0200) << "a CreateThread thread with x87 control word " << std::hex
+                                            << job.x87 << ", not the 53-bit precision of a host's worker";
+        expect_equal(job.results, serial);
+    }
+}
+#endif
 
 }  // namespace

@@ -1,6 +1,7 @@
 // An independent evaluation of the property formulas, written from the
 // physics with its own copy of the constants (as hex floats, so that a wrong
-// widening in the library's tables shows), for differential tests. Each
+// widening in the library's tables shows), for differential tests. Its e^x
+// and 10^x are correctly rounded (correct_exp.hpp), as the library's are. Each
 // function returns exactly the doubles that the entry point writes, in
 // order, for a gas of `count` components with fractions y[0], y[1].
 #pragma once
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "correct_exp.hpp"
 
 namespace kelmora::reference {
 
@@ -117,7 +120,7 @@ inline std::vector<double> loadings_from(const State& s, const double e[2]) {
 inline std::vector<double> loadings(const State& s) {
     const int n = selected(s.count);
     double e[2] = {0.0, 0.0};
-    for (int i = 0; i < n; ++i) e[i] = std::exp(isotherm_exponent(i, s.T));
+    for (int i = 0; i < n; ++i) e[i] = test::correct_exp(isotherm_exponent(i, s.T));
     return loadings_from(s, e);
 }
 
@@ -139,7 +142,7 @@ inline std::vector<double> viscosity_from(const State& s, const double v[2]) {
 inline std::vector<double> viscosity(const State& s) {
     const int n = selected(s.count);
     double v[2] = {0.0, 0.0};
-    for (int i = 0; i < n; ++i) v[i] = std::pow(10.0, viscosity_exponent(i, s.T));
+    for (int i = 0; i < n; ++i) v[i] = test::correct_exp10(viscosity_exponent(i, s.T));
     return viscosity_from(s, v);
 }
 

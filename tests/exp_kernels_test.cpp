@@ -1,0 +1,268 @@
+// kelmora's e^x and 10^x against their correctly rounded values in all four
+// rounding modes: the scalar and the two-lane forms, and the accurate path
+// on its own. Where MPFR is at hand (Linux): every published hard case,
+// a million random arguments per function and mode over the whole domain,
+// every argument that the rounding test sent to the accurate path in a
+// larger run, and flush-to-zero. Everywhere (the Windows DLL's compiler
+// under Wine, at each x87 precision): the fixture the MPFR run wrote.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+#include "kelmora/math/exp.hpp"
+#include "support/bits.hpp"
+#include "support/correct_exp.hpp"
+#include "support/exp_arguments.hpp"
+
+namespace kt = kelmora::test;
+namespace km = kelmora::math;
+using kt::Fn;
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double dmax = std::numeric_limits<double>::max();
+constexpr double dmin_sub = std::numeric_limits<double>::denorm_min();
+
+double kernel(Fn f, double x) { return f == Fn::Exp ? km::exp(x) : km::exp10(x); }
+km::Pair kernel(Fn f, km::Pair x) { return f == Fn::Exp ? km::exp(x) : km::exp10(x); }
+const char* name(Fn f) { return f == Fn::Exp ? "exp" : "exp10"; }
+
+// Whether the accurate path takes x on its own (outside the tiny range,
+// inside the range of finite, non-negligible results).
+bool accurate_domain(Fn f, double x) {
+    namespace t = km::tables;
+    const double ax = std::fabs(x);
+    return f == Fn::Exp ? ax >= 0x1p-54 && x > t::kExpUnderflow && x <= t::kExpOverflow
+                        : ax >= 0x1p-56 && x > t::kExp10Underflow && x <= t::kExp10Overflow;
+}
+double accurate(Fn f, double x) {
+    return f == Fn::Exp ? km::detail::exp_accurate(x) : km::detail::exp10_accurate(x);
+}
+// Whether the fast path decides x in the current mode.
+bool fast_decides(Fn f, double x) {
+    double y;
+    bool decided[2];
+    if (f == Fn::Exp) return km::detail::in_exp_main(x) && km::detail::exp_fast(x, y, decided);
+    return km::detail::in_exp10_main(x) && km::detail::exp10_fast(x, y, decided);
+}
+
+struct Checker {
+    Fn fn;
+    int mode;
+    int failures = 0;
+    long checked = 0;
+
+    void expect(const char* path, double x, double got, double want) {
+        ++checked;
+        if (kt::same_bits(got, want)) return;
+        if (++failures <= 10)
+            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kt::kModeNames[kt::mode_index(mode)]
+                          << " at x = " << kt::show(x) << ": got " << kt::show(got) << ", want "
+                          << kt::show(want);
+    }
+};
+
+// Every way of evaluating f at the arguments xs in mode `mode` against
+// `want` (correctly rounded values, same order): scalar, each lane of the
+// two-lane form (paired with its neighbour), and the accurate path.
+void check_all(Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
+    Checker c{f, mode};
+    std::fesetround(mode);
+    std::vector<double> scalar(xs.size()), lanes(xs.size()), acc(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        scalar[i] = kernel(f, xs[i]);
+        const std::size_t other = i ^ 1u;
+        const km::Pair p = kernel(f, km::Pair{xs[i], xs[other < xs.size() ? other : i]});
+        lanes[i] = p.first;
+        acc[i] = accurate_domain(f, xs[i]) ? accurate(f, xs[i]) : want[i];
+    }
+    std::fesetround(FE_TONEAREST);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        c.expect("scalar", xs[i], scalar[i], want[i]);
+        c.expect("two lanes", xs[i], lanes[i], want[i]);
+        c.expect("accurate path", xs[i], acc[i], want[i]);
+    }
+    EXPECT_EQ(c.failures, 0) << name(f) << " " << kt::kModeNames[kt::mode_index(mode)] << ": " << c.failures
+                             << " of " << c.checked;
+}
+
+std::vector<double> correct_values(Fn f, int mode, const std::vector<double>& xs) {
+    std::fesetround(mode);
+    std::vector<double> out;
+    out.reserve(xs.size());
+    for (double x : xs) out.push_back(kt::correct(f, x));
+    std::fesetround(FE_TONEAREST);
+    return out;
+}
+
+TEST(ExpKernels, SpecialValuesInEveryMode) {
+    struct Case {
+        Fn fn;
+        double x;
+        double want[4];  // to nearest, downward, upward, toward zero
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double after_one = 1.0 + 0x1p-52, before_one = 1.0 - 0x1p-53;
+    const double e23 = 1e23, e23_up = std::nextafter(1e23, inf);
+    const Case cases[] = {
+        {Fn::Exp, 0.0, {1, 1, 1, 1}},
+        {Fn::Exp, -0.0, {1, 1, 1, 1}},
+        {Fn::Exp, inf, {inf, inf, inf, inf}},
+        {Fn::Exp, -inf, {0, 0, 0, 0}},
+        {Fn::Exp, nan, {nan, nan, nan, nan}},
+        {Fn::Exp, 710.0, {inf, dmax, inf, dmax}},
+        {Fn::Exp, 1e300, {inf, dmax, inf, dmax}},
+        {Fn::Exp, -746.0, {0, 0, dmin_sub, 0}},
+        {Fn::Exp, -1e300, {0, 0, dmin_sub, 0}},
+        {Fn::Exp, 0x1p-60, {1, 1, after_one, 1}},
+        {Fn::Exp, -0x1p-60, {1, before_one, 1, before_one}},
+        {Fn::Exp, dmin_sub, {1, 1, after_one, 1}},
+        {Fn::Exp10, 0.0, {1, 1, 1, 1}},
+        {Fn::Exp10, -0.0, {1, 1, 1, 1}},
+        {Fn::Exp10, inf, {inf, inf, inf, inf}},
+        {Fn::Exp10, -inf, {0, 0, 0, 0}},
+        {Fn::Exp10, nan, {nan, nan, nan, nan}},
+        {Fn::Exp10, 309.0, {inf, dmax, inf, dmax}},
+        {Fn::Exp10, -324.0, {0, 0, dmin_sub, 0}},
+        {Fn::Exp10, 23.0, {e23, e23, e23_up, e23}},  // an exact midpoint: ties to even
+        {Fn::Exp10, -0x1p-60, {1, before_one, 1, before_one}},
+    };
+    for (int m = 0; m < 4; ++m) {
+        for (const auto& c : cases) {
+            std::fesetround(kt::kModes[m]);
+            const double got = kernel(c.fn, c.x);
+            const km::Pair pair = kernel(c.fn, km::Pair{1.0, c.x});
+            std::fesetround(FE_TONEAREST);
+            EXPECT_SAME_BITS(got, c.want[m]) << name(c.fn) << "(" << kt::show(c.x) << ") " << kt::kModeNames[m];
+            EXPECT_SAME_BITS(pair.second, c.want[m]) << "two lanes";
+        }
+        // 10^k is exact for k = 0..22 in every mode.
+        double p = 1.0;
+        for (int k = 0; k <= 22; ++k, p *= 10.0) {
+            std::fesetround(kt::kModes[m]);
+            const double got = km::exp10(double(k));
+            std::fesetround(FE_TONEAREST);
+            EXPECT_SAME_BITS(got, p) << "10^" << k << " " << kt::kModeNames[m];
+        }
+    }
+    // A NaN result is quiet.
+    EXPECT_NE(kt::bits_of(km::exp(nan)) & 0x0008000000000000ULL, 0u);
+}
+
+// The fixture: on Linux each row is checked against MPFR (the committed file
+// is what MPFR gives), everywhere the kernels against the fixture.
+TEST(ExpKernels, FixtureRowsInEveryMode) {
+    const auto& rows = kt::fixture();
+    ASSERT_GT(rows.size(), 10000u) << kt::fixture_path();
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        std::vector<double> xs;
+        for (const auto& r : rows)
+            if (r.fn == f) xs.push_back(r.x);
+        for (int m = 0; m < 4; ++m) {
+            std::vector<double> want;
+            for (const auto& r : rows)
+                if (r.fn == f) want.push_back(r.r[m]);
+            if (kt::have_mpfr()) {
+                const auto mpfr = correct_values(f, kt::kModes[m], xs);
+                for (std::size_t i = 0; i < xs.size(); ++i)
+                    ASSERT_TRUE(kt::same_bits(want[i], mpfr[i]))
+                        << "the fixture is stale at " << name(f) << "(" << kt::show(xs[i]) << ")";
+            }
+            check_all(f, kt::kModes[m], xs, want);
+        }
+    }
+}
+
+#if defined(KELMORA_HAVE_MPFR)
+
+TEST(ExpKernels, PublishedHardCasesInEveryMode) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        const auto xs = kt::hard_cases(f);
+        for (int m : kt::kModes) check_all(f, m, xs, correct_values(f, m, xs));
+    }
+}
+
+TEST(ExpKernels, AMillionRandomArgumentsPerFunctionAndMode) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            const auto xs = kt::random_arguments(f, 1000000, 1000 + 10 * unsigned(f) + unsigned(m));
+            check_all(f, kt::kModes[m], xs, correct_values(f, kt::kModes[m], xs));
+        }
+    }
+}
+
+TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
+    // A larger run of the fast path alone; the arguments it leaves undecided
+    // are checked in full.
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            const auto xs = kt::random_arguments(f, 1u << 23, 77 + 10 * unsigned(f) + unsigned(m));
+            std::vector<double> undecided;
+            std::fesetround(kt::kModes[m]);
+            std::size_t in_range = 0, exact = 0;
+            for (double x : xs) {
+                const bool main = f == Fn::Exp ? km::detail::in_exp_main(x) : km::detail::in_exp10_main(x);
+                in_range += main;
+                if (main && !fast_decides(f, x)) {
+                    undecided.push_back(x);
+                    // 10^k, k = 1..23, is a double or a midpoint: undecidable
+                    // by any approximation outside rounding to nearest.
+                    exact += f == Fn::Exp10 && x == std::floor(x) && x >= 1 && x <= 23;
+                }
+            }
+            std::fesetround(FE_TONEAREST);
+            // Otherwise the accurate path is rare: a few in ten thousand.
+            EXPECT_LT(double(undecided.size() - exact), 1e-3 * double(in_range)) << name(f);
+            EXPECT_GT(undecided.size(), 0u) << name(f) << ": the rounding test never fails?";
+            check_all(f, kt::kModes[m], undecided, correct_values(f, kt::kModes[m], undecided));
+        }
+    }
+}
+
+#if defined(__SSE2__)
+TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
+    // Normal arguments whose results are normal, with FTZ and DAZ set.
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            std::vector<double> xs;
+            for (double x : kt::random_arguments(f, 300000, 500 + unsigned(m))) {
+                const double lim = f == Fn::Exp ? 708.39 : 307.65;
+                if (std::isnormal(x) && std::fabs(x) < lim) xs.push_back(x);
+            }
+            const auto want = correct_values(f, kt::kModes[m], xs);
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(saved | 0x8040u);  // flush-to-zero, denormals-are-zero
+            std::fesetround(kt::kModes[m]);
+            std::vector<double> got, lanes;
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                got.push_back(kernel(f, xs[i]));
+                lanes.push_back(kernel(f, km::Pair{xs[i], xs[(i ^ 1u) < xs.size() ? (i ^ 1u) : i]}).first);
+            }
+            _mm_setcsr(saved);
+            std::fesetround(FE_TONEAREST);
+            Checker c{f, kt::kModes[m]};
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                c.expect("flush-to-zero", xs[i], got[i], want[i]);
+                c.expect("flush-to-zero, two lanes", xs[i], lanes[i], want[i]);
+            }
+            EXPECT_EQ(c.failures, 0);
+        }
+    }
+}
+#endif
+
+#endif  // KELMORA_HAVE_MPFR
+
+}  // namespace
