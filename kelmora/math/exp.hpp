@@ -65,28 +65,30 @@ inline bool in_exp10_main(double x) {
     return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10MainBits - kExp10TinyBits;
 }
 
+// The rare rest of the two-lane forms, out of line so that the fast path
+// stays small: lanes the rounding test left undecided, and pairs with an
+// argument outside the fast range.
+Pair exp_undecided(Pair x, Pair y, const bool decided[2]);
+Pair exp10_undecided(Pair x, Pair y, const bool decided[2]);
+Pair exp_outside(Pair x);
+Pair exp10_outside(Pair x);
+
 }  // namespace detail
 
 inline Pair exp(Pair x) {
-    if (detail::in_exp_main(x.first) && detail::in_exp_main(x.second)) {
-        detail::Double2 y;
-        bool decided[2];
-        if (detail::exp_fast(detail::Double2{x.first, x.second}, y, decided)) return {y[0], y[1]};
-        return {decided[0] ? y[0] : detail::exp_accurate(x.first),
-                decided[1] ? y[1] : detail::exp_accurate(x.second)};
-    }
-    return {exp(x.first), exp(x.second)};
+    if (!detail::in_exp_main(x.first) || !detail::in_exp_main(x.second)) return detail::exp_outside(x);
+    detail::Double2 y;
+    bool decided[2];
+    if (detail::exp_fast(detail::pack(x.first, x.second), y, decided)) return {y[0], y[1]};
+    return detail::exp_undecided(x, {y[0], y[1]}, decided);
 }
 
 inline Pair exp10(Pair x) {
-    if (detail::in_exp10_main(x.first) && detail::in_exp10_main(x.second)) {
-        detail::Double2 y;
-        bool decided[2];
-        if (detail::exp10_fast(detail::Double2{x.first, x.second}, y, decided)) return {y[0], y[1]};
-        return {decided[0] ? y[0] : detail::exp10_accurate(x.first),
-                decided[1] ? y[1] : detail::exp10_accurate(x.second)};
-    }
-    return {exp10(x.first), exp10(x.second)};
+    if (!detail::in_exp10_main(x.first) || !detail::in_exp10_main(x.second)) return detail::exp10_outside(x);
+    detail::Double2 y;
+    bool decided[2];
+    if (detail::exp10_fast(detail::pack(x.first, x.second), y, decided)) return {y[0], y[1]};
+    return detail::exp10_undecided(x, {y[0], y[1]}, decided);
 }
 
 // y[i] = e^x[i] and 10^x[i] for i < count, count 1 or 2 (two lanes at once).

@@ -26,26 +26,41 @@ inline constexpr double kExp10Eps = 0x1p-64;
 inline constexpr double kSplit34 = 0x1.8p+18;
 
 template <class V>
-bool exp10_fast(V x, V& y, bool decided[2]) {
+struct Exp10Constants {
+    V inv_step, step1, step2, split, eps, ln10, poly[5];
+};
+
+inline constexpr Exp10Constants<double> kExp10Scalar{
+    tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kExp10Eps, tables::kLn10,
+    {tables::kExp10Poly[0], tables::kExp10Poly[1], tables::kExp10Poly[2], tables::kExp10Poly[3],
+     tables::kExp10Poly[4]}};
+extern const Exp10Constants<Double2> kExp10Pair;
+
+KELMORA_INLINE const Exp10Constants<double>& exp10_constants(double) { return kExp10Scalar; }
+KELMORA_INLINE const Exp10Constants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
+
+template <class V>
+KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     using namespace tables;
-    const Reduced<V> red = reduce(x * kExp10InvStep);
+    const Exp10Constants<V>& K = exp10_constants(x);
+    const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
     // d = x - n log10(2)/256 as dh + dl; n kExp10Step1 and the subtraction
     // are exact, as in the exp kernel.
-    const V t = x - n * kExp10Step1;
-    const V v = n * kExp10Step2;
+    const V t = x - n * K.step1;
+    const V v = n * K.step2;
     const V dh = t - v;
     const V dl = (t - dh) - v;
 
-    const V dhh = (dh + kSplit34) - kSplit34;
+    const V dhh = (dh + K.split) - K.split;
     const V dhl = dh - dhh;
 
-    const V hi = gather(red, kPow2, &PowerOfTwo::hi1) + gather(red, kPow2, &PowerOfTwo::hi2);  // exact
-    const V tlo = gather(red, kPow2, &PowerOfTwo::lo);
-    const V m1 = gather(red, kPow2Ln10, &PowerOfTwo::hi1);
-    const V m2 = gather(red, kPow2Ln10, &PowerOfTwo::hi2);
-    const V mlo = gather(red, kPow2Ln10, &PowerOfTwo::lo);
+    const Entry<V> T = lookup(red, kPow2);
+    const Entry<V> M = lookup(red, kPow2Ln10);
+    const V hi = T.hi1 + T.hi2;  // exact
+    const V tlo = T.lo;
+    const V m1 = M.hi1, m2 = M.hi2, mlo = M.lo;
     const V m = m1 + m2;  // exact: RN(T ln10)
 
     const V p1 = m1 * dhh;  // exact
@@ -54,16 +69,16 @@ bool exp10_fast(V x, V& y, bool decided[2]) {
     const V s_err = (hi - s) + p1;
 
     const V q = (dh * dh) *
-                (kExp10Poly[0] +
-                 dh * (kExp10Poly[1] + dh * (kExp10Poly[2] + dh * (kExp10Poly[3] + dh * kExp10Poly[4]))));
+                (K.poly[0] +
+                 dh * (K.poly[1] + dh * (K.poly[2] + dh * (K.poly[3] + dh * K.poly[4]))));
     // The split, the low part of d and its first-order effect on q:
     // T ln10 (dhl + dl + ln10 dh dl).
-    const V b = dhl + (dl + (kLn10 * dh) * dl);
+    const V b = dhl + (dl + (K.ln10 * dh) * dl);
     const V w = hi * q + m * b;
     const V lo = w + (p2 + (tlo + (s_err + mlo * dh)));
 
-    const V below = s + (lo - kExp10Eps);
-    const V above = s + (lo + kExp10Eps);
+    const V below = s + (lo - K.eps);
+    const V above = s + (lo + K.eps);
     const V scale = scale_of(red);
     y = below * scale;
     if (Lanes<V>::all_equal(below, above)) return true;

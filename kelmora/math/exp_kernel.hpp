@@ -32,29 +32,45 @@ inline constexpr double kExpEps = 0x1p-64;
 // Grid of the 25-bit split of rh: rounded to a multiple of 2^-33.
 inline constexpr double kSplit33 = 0x1.8p+19;
 
+// The constants of the kernel, per lane type. The two-lane set lives in
+// pair.cpp, out of sight of the compiler, so that each is one 16-byte
+// operand rather than a scalar broadcast at every use.
+template <class V>
+struct ExpConstants {
+    V inv_step, step1, step2, split, eps, poly[5];
+};
+
+inline constexpr ExpConstants<double> kExpScalar{
+    tables::kExpInvStep, tables::kExpStep1, tables::kExpStep2, kSplit33, kExpEps,
+    {tables::kExpPoly[0], tables::kExpPoly[1], tables::kExpPoly[2], tables::kExpPoly[3], tables::kExpPoly[4]}};
+extern const ExpConstants<Double2> kExpPair;
+
+KELMORA_INLINE const ExpConstants<double>& exp_constants(double) { return kExpScalar; }
+KELMORA_INLINE const ExpConstants<Double2>& exp_constants(Double2) { return kExpPair; }
+
 // Fast path for one or two lanes, all with |x| in [2^-54, 707]. Returns
 // whether every lane was decided; y holds the results of the decided lanes
 // (lane i decided when decided[i]).
 template <class V>
-bool exp_fast(V x, V& y, bool decided[2]) {
+KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     using namespace tables;
-    const Reduced<V> red = reduce(x * kExpInvStep);
+    const ExpConstants<V>& K = exp_constants(x);
+    const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
     // r = x - n ln2/256 as rh + rl. n kExpStep1 is exact (34 bits times
     // |n| < 2^19) and so is the subtraction (Sterbenz: n = trunc(z)).
-    const V t = x - n * kExpStep1;
-    const V v = n * kExpStep2;
+    const V t = x - n * K.step1;
+    const V v = n * K.step2;
     const V rh = t - v;
     const V rl = (t - rh) - v;
 
     // rh = rhh + rhl with rhh on the grid 2^-33: at most 25 bits.
-    const V rhh = (rh + kSplit33) - kSplit33;
+    const V rhh = (rh + K.split) - K.split;
     const V rhl = rh - rhh;
 
-    const V hi1 = gather(red, kPow2, &PowerOfTwo::hi1);
-    const V hi2 = gather(red, kPow2, &PowerOfTwo::hi2);
-    const V tlo = gather(red, kPow2, &PowerOfTwo::lo);
+    const Entry<V> T = lookup(red, kPow2);
+    const V hi1 = T.hi1, hi2 = T.hi2, tlo = T.lo;
     const V hi = hi1 + hi2;  // exact: the table's RN(2^(j/256))
 
     const V p1 = hi1 * rhh;  // exact
@@ -63,14 +79,14 @@ bool exp_fast(V x, V& y, bool decided[2]) {
     const V s_err = (hi - s) + p1;
 
     const V q = (rh * rh) *
-                (kExpPoly[0] + rh * (kExpPoly[1] + rh * (kExpPoly[2] + rh * (kExpPoly[3] + rh * kExpPoly[4]))));
+                (K.poly[0] + rh * (K.poly[1] + rh * (K.poly[2] + rh * (K.poly[3] + rh * K.poly[4]))));
     // What the split and the low part of r add: T (rhl + rl + rh rl).
     const V b = rhl + (rl + rh * rl);
     const V w = hi * (q + b);
     const V lo = w + (p2 + (tlo + (s_err + tlo * rh)));
 
-    const V below = s + (lo - kExpEps);
-    const V above = s + (lo + kExpEps);
+    const V below = s + (lo - K.eps);
+    const V above = s + (lo + K.eps);
     const V scale = scale_of(red);
     y = below * scale;
     if (Lanes<V>::all_equal(below, above)) return true;

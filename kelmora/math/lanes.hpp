@@ -7,12 +7,34 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bits.hpp"
 #include "exp_tables.hpp"
+
+// The fast paths are a few dozen operations: they belong inline in their
+// callers, whatever the compiler's size heuristics say.
+#if defined(__GNUC__)
+#define KELMORA_INLINE inline __attribute__((always_inline))
+#else
+#define KELMORA_INLINE inline
+#endif
 
 namespace kelmora::math::detail {
 
 using Double2 = double __attribute__((vector_size(16)));
+
+// Two doubles into one register, register to register (never through
+// memory: two narrow stores read back by one wide load stall the pipeline).
+inline Double2 pack(double a, double b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Double2>(_mm_unpacklo_pd(_mm_set_sd(a), _mm_set_sd(b)));
+#else
+    return Double2{a, b};
+#endif
+}
 
 template <class V>
 struct Lanes;
@@ -21,7 +43,7 @@ template <>
 struct Lanes<double> {
     static constexpr int kCount = 1;
     static double lane(double v, int) { return v; }
-    static double make(const double* v) { return v[0]; }
+
     static bool all_equal(double a, double b) { return a == b; }
 };
 
@@ -29,51 +51,95 @@ template <>
 struct Lanes<Double2> {
     static constexpr int kCount = 2;
     static double lane(Double2 v, int i) { return v[i]; }
-    static Double2 make(const double* v) { return Double2{v[0], v[1]}; }
+
     static bool all_equal(Double2 a, Double2 b) {
         const auto same = a == b;
         return (same[0] & same[1]) != 0;
     }
 };
 
-// The reduction's integer n = trunc(z) and what follows from it, lane by
-// lane: n as a double, the table index j = n mod 256 and the exponent
-// k = floor(n / 256). Truncation does not depend on the rounding mode.
+// The reduction's integer n = trunc(z) and what follows from it: n as a
+// double, the table index j = n mod 256 and the exponent k = floor(n / 256).
+// Truncation does not depend on the rounding mode.
 template <class V>
-struct Reduced {
-    V n;  // n, exactly
-    int j[2];
-    int k[2];
+struct Reduced;
+
+// A table entry (hi1, hi2, lo) for each lane.
+template <class V>
+struct Entry {
+    V hi1, hi2, lo;
 };
 
-template <class V>
-Reduced<V> reduce(V z) {
-    using L = Lanes<V>;
-    Reduced<V> out;
-    double n[2];
-    for (int i = 0; i < L::kCount; ++i) {
-        const std::int32_t ni = static_cast<std::int32_t>(L::lane(z, i));
-        n[i] = static_cast<double>(ni);
-        out.j[i] = ni & 255;
-        out.k[i] = (ni - out.j[i]) / 256;
-    }
-    out.n = L::make(n);
-    return out;
+template <>
+struct Reduced<double> {
+    double n;
+    int j, k;
+};
+
+KELMORA_INLINE Reduced<double> reduce(double z) {
+    const std::int32_t n = static_cast<std::int32_t>(z);
+    const int j = n & 255;
+    return {static_cast<double>(n), j, (n - j) / 256};
 }
 
-// One field of the table entry of each lane.
-template <class V>
-V gather(const Reduced<V>& r, const tables::PowerOfTwo* table, double tables::PowerOfTwo::*field) {
-    double v[2];
-    for (int i = 0; i < Lanes<V>::kCount; ++i) v[i] = table[r.j[i]].*field;
-    return Lanes<V>::make(v);
+KELMORA_INLINE Entry<double> lookup(const Reduced<double>& r, const tables::PowerOfTwo* table) {
+    const tables::PowerOfTwo& e = table[r.j];
+    return {e.hi1, e.hi2, e.lo};
 }
 
-template <class V>
-V scale_of(const Reduced<V>& r) {
-    double v[2];
-    for (int i = 0; i < Lanes<V>::kCount; ++i) v[i] = power_of_two(r.k[i]);
-    return Lanes<V>::make(v);
+KELMORA_INLINE double scale_of(const Reduced<double>& r) { return power_of_two(r.k); }
+
+#if defined(__SSE2__)
+// Two lanes in SSE2 registers: one packed conversion each way, the index
+// and exponent arithmetic on packed integers, each entry's (hi1, hi2) read
+// as one 16-byte load.
+template <>
+struct Reduced<Double2> {
+    Double2 n;
+    int j0, j1;
+    __m128i k;  // two 32-bit exponents
+};
+
+KELMORA_INLINE Reduced<Double2> reduce(Double2 z) {
+    const __m128i n = _mm_cvttpd_epi32(reinterpret_cast<__m128d>(z));
+    const __m128i j = _mm_and_si128(n, _mm_set1_epi32(255));
+    return {reinterpret_cast<Double2>(_mm_cvtepi32_pd(n)), _mm_cvtsi128_si32(j),
+            _mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1)), _mm_srai_epi32(n, 8)};
 }
+
+KELMORA_INLINE Entry<Double2> lookup(const Reduced<Double2>& r, const tables::PowerOfTwo* table) {
+    const __m128d a = _mm_loadu_pd(&table[r.j0].hi1);
+    const __m128d b = _mm_loadu_pd(&table[r.j1].hi1);
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(&table[r.j0].lo), &table[r.j1].lo);
+    return {reinterpret_cast<Double2>(_mm_unpacklo_pd(a, b)), reinterpret_cast<Double2>(_mm_unpackhi_pd(a, b)),
+            reinterpret_cast<Double2>(lo)};
+}
+
+KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
+    const __m128i biased = _mm_add_epi32(r.k, _mm_set1_epi32(1023));
+    const __m128i wide = _mm_unpacklo_epi32(biased, _mm_setzero_si128());
+    return reinterpret_cast<Double2>(_mm_slli_epi64(wide, 52));
+}
+#else
+template <>
+struct Reduced<Double2> {
+    Double2 n;
+    Reduced<double> lane[2];
+};
+
+KELMORA_INLINE Reduced<Double2> reduce(Double2 z) {
+    const Reduced<double> a = reduce(z[0]), b = reduce(z[1]);
+    return {Double2{a.n, b.n}, {a, b}};
+}
+
+KELMORA_INLINE Entry<Double2> lookup(const Reduced<Double2>& r, const tables::PowerOfTwo* table) {
+    const Entry<double> a = lookup(r.lane[0], table), b = lookup(r.lane[1], table);
+    return {Double2{a.hi1, b.hi1}, Double2{a.hi2, b.hi2}, Double2{a.lo, b.lo}};
+}
+
+KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
+    return Double2{scale_of(r.lane[0]), scale_of(r.lane[1])};
+}
+#endif
 
 }  // namespace kelmora::math::detail
