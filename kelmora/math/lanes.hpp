@@ -77,19 +77,9 @@ struct Reduced<double> {
 };
 
 KELMORA_INLINE Reduced<double> reduce(double z) {
-#if defined(__SSE2__)
-    // The packed truncation and conversion back, as for two lanes: n as a
-    // double never leaves the vector unit (cvttsd2si and cvtsi2sd would take
-    // it to an integer register and back, twice the latency on the chain).
-    const __m128i ni = _mm_cvttpd_epi32(_mm_set_sd(z));
-    const std::int32_t n = _mm_cvtsi128_si32(ni);
-    const int j = n & 255;
-    return {_mm_cvtsd_f64(_mm_cvtepi32_pd(ni)), j, (n - j) / 256};
-#else
     const std::int32_t n = static_cast<std::int32_t>(z);
     const int j = n & 255;
     return {static_cast<double>(n), j, (n - j) / 256};
-#endif
 }
 
 KELMORA_INLINE Entry<double> lookup(const Reduced<double>& r, const tables::PowerOfTwo* table) {
