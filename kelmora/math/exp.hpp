@@ -68,8 +68,8 @@ inline bool in_exp10_main(double x) {
 // The rare rest of the two-lane forms, out of line so that the fast path
 // stays small: lanes the rounding test left undecided, and pairs with an
 // argument outside the fast range.
-Pair exp_undecided(Pair x, Double2 y, const bool decided[2]);
-Pair exp10_undecided(Pair x, Double2 y, const bool decided[2]);
+Pair exp_undecided(Pair x, Pair y, const bool decided[2]);
+Pair exp10_undecided(Pair x, Pair y, const bool decided[2]);
 Pair exp_outside(Pair x);
 Pair exp10_outside(Pair x);
 
@@ -80,7 +80,7 @@ inline Pair exp(Pair x) {
     detail::Double2 y;
     bool decided[2];
     if (detail::exp_fast(detail::pack(x.first, x.second), y, decided)) return {y[0], y[1]};
-    return detail::exp_undecided(x, y, decided);
+    return detail::exp_undecided(x, {y[0], y[1]}, decided);
 }
 
 inline Pair exp10(Pair x) {
@@ -88,7 +88,7 @@ inline Pair exp10(Pair x) {
     detail::Double2 y;
     bool decided[2];
     if (detail::exp10_fast(detail::pack(x.first, x.second), y, decided)) return {y[0], y[1]};
-    return detail::exp10_undecided(x, y, decided);
+    return detail::exp10_undecided(x, {y[0], y[1]}, decided);
 }
 
 // y[i] = e^x[i] and 10^x[i] for i < count, count 1 or 2 (two lanes at once).

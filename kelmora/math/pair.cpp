@@ -20,12 +20,12 @@ const Exp10Constants<Double2> kExp10Pair{
     {both(kExp10Scalar.poly[0]), both(kExp10Scalar.poly[1]), both(kExp10Scalar.poly[2]),
      both(kExp10Scalar.poly[3]), both(kExp10Scalar.poly[4])}};
 
-Pair exp_undecided(Pair x, Double2 y, const bool decided[2]) {
-    return {decided[0] ? y[0] : exp_accurate(x.first), decided[1] ? y[1] : exp_accurate(x.second)};
+Pair exp_undecided(Pair x, Pair y, const bool decided[2]) {
+    return {decided[0] ? y.first : exp_accurate(x.first), decided[1] ? y.second : exp_accurate(x.second)};
 }
 
-Pair exp10_undecided(Pair x, Double2 y, const bool decided[2]) {
-    return {decided[0] ? y[0] : exp10_accurate(x.first), decided[1] ? y[1] : exp10_accurate(x.second)};
+Pair exp10_undecided(Pair x, Pair y, const bool decided[2]) {
+    return {decided[0] ? y.first : exp10_accurate(x.first), decided[1] ? y.second : exp10_accurate(x.second)};
 }
 
 Pair exp_outside(Pair x) { return {math::exp(x.first), math::exp(x.second)}; }
