@@ -22,16 +22,16 @@ inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // 307
 // plus the rounding of lo -/+ eps: 2^-64 covers both.
 inline constexpr double kExp10Eps = 0x1p-64;
 
-// Grid of the 25-bit split of dh: a multiple of 2^-34.
+// Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.
 inline constexpr double kSplit34 = 0x1.8p+18;
 
 template <class V>
 struct Exp10Constants {
-    V inv_step, step1, step2, split, eps, ln10, poly[5];
+    V inv_step, step1, step2, split, eps, poly[5];
 };
 
 inline constexpr Exp10Constants<double> kExp10Scalar{
-    tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kExp10Eps, tables::kLn10,
+    tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kExp10Eps,
     {tables::kExp10Poly[0], tables::kExp10Poly[1], tables::kExp10Poly[2], tables::kExp10Poly[3],
      tables::kExp10Poly[4]}};
 extern const Exp10Constants<Double2> kExp10Pair;
@@ -46,36 +46,31 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
-    // d = x - n log10(2)/256 as dh + dl; n kExp10Step1 and the subtraction
-    // are exact, as in the exp kernel.
+    // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact, dhh
+    // t on the grid 2^-34 (at most 25 bits), dr = (t - dhh) - n kExp10Step2.
     const V t = x - n * K.step1;
     const V v = n * K.step2;
-    const V dh = t - v;
-    const V dl = (t - dh) - v;
-
-    const V dhh = (dh + K.split) - K.split;
-    const V dhl = dh - dhh;
+    const V dhh = (t + K.split) - K.split;
+    const V dr = (t - dhh) - v;
+    const V d = t - v;  // d itself, rounded once: for the polynomial
 
     const Entry<V> T = lookup(red, kPow2);
     const Entry<V> M = lookup(red, kPow2Ln10);
     const V hi = T.hi1 + T.hi2;  // exact
-    const V tlo = T.lo;
-    const V m1 = M.hi1, m2 = M.hi2, mlo = M.lo;
-    const V m = m1 + m2;  // exact: RN(T ln10)
+    const V m = M.hi1 + M.hi2;   // exact: RN(T ln10)
 
-    const V p1 = m1 * dhh;  // exact
-    const V p2 = m2 * dhh;  // exact
+    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact.
+    const V p1 = M.hi1 * dhh;
+    const V p2 = M.hi2 * dhh;
     const V s = hi + p1;
     const V s_err = (hi - s) + p1;
 
-    const V q = (dh * dh) *
-                (K.poly[0] +
-                 dh * (K.poly[1] + dh * (K.poly[2] + dh * (K.poly[3] + dh * K.poly[4]))));
-    // The split, the low part of d and its first-order effect on q:
-    // T ln10 (dhl + dl + ln10 dh dl).
-    const V b = dhl + (dl + (K.ln10 * dh) * dl);
-    const V w = hi * q + m * b;
-    const V lo = w + (p2 + (tlo + (s_err + mlo * dh)));
+    // q = d^2 (e2 + e3 d + e4 d^2 + e5 d^3 + e6 d^4), e_k = ln10^k / k!, by
+    // Estrin's scheme.
+    const V d2 = d * d;
+    const V q = d2 * ((K.poly[0] + K.poly[1] * d) + d2 * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]));
+    const V w = hi * q + m * dr;
+    const V lo = (w + (p2 + (T.lo + M.lo * d))) + s_err;
 
     const V below = s + (lo - K.eps);
     const V above = s + (lo + K.eps);

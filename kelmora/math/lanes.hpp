@@ -78,8 +78,9 @@ struct Reduced<double> {
 
 KELMORA_INLINE Reduced<double> reduce(double z) {
     const std::int32_t n = static_cast<std::int32_t>(z);
-    const int j = n & 255;
-    return {static_cast<double>(n), j, (n - j) / 256};
+    // n >> 8 is floor(n / 256): the shift of a negative integer is
+    // arithmetic (C++20 requires it; GCC, Clang and MSVC always did).
+    return {static_cast<double>(n), n & 255, n >> 8};
 }
 
 KELMORA_INLINE Entry<double> lookup(const Reduced<double>& r, const tables::PowerOfTwo* table) {

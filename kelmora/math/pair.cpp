@@ -16,7 +16,7 @@ const ExpConstants<Double2> kExpPair{
 
 const Exp10Constants<Double2> kExp10Pair{
     both(kExp10Scalar.inv_step), both(kExp10Scalar.step1), both(kExp10Scalar.step2), both(kExp10Scalar.split),
-    both(kExp10Scalar.eps), both(kExp10Scalar.ln10),
+    both(kExp10Scalar.eps),
     {both(kExp10Scalar.poly[0]), both(kExp10Scalar.poly[1]), both(kExp10Scalar.poly[2]),
      both(kExp10Scalar.poly[3]), both(kExp10Scalar.poly[4])}};
 
