@@ -15,8 +15,9 @@
 
 namespace kelmora::math::detail {
 
-inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // 2^-56
-inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // 307
+inline constexpr double kExp10Tiny = 0x1p-56, kExp10Main = 307.0;
+inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // kExp10Tiny
+inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // kExp10Main
 
 // |S + lo - T e^r| < 2^-65.1 for S + lo in [0.99, 2.01] (docs/numerics.md),
 // plus the rounding of lo -/+ eps: 2^-64 covers both.
@@ -65,15 +66,16 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     const V s = hi + p1;
     const V s_err = (hi - s) + p1;
 
-    // q = d^2 (e2 + e3 d + e4 d^2 + e5 d^3 + e6 d^4), e_k = ln10^k / k!, by
-    // Estrin's scheme.
+    // q = d^2 (e2 + e3 d) + d^4 (e4 + e5 d + e6 d^2), e_k = ln10^k / k!.
     const V d2 = d * d;
-    const V q = d2 * ((K.poly[0] + K.poly[1] * d) + d2 * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]));
-    const V w = hi * q + m * dr;
-    const V lo = (w + (p2 + (T.lo + M.lo * d))) + s_err;
+    const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
 
-    const V below = s + (lo - K.eps);
-    const V above = s + (lo + K.eps);
+    // lo = hi q + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err, and the
+    // rounding test's bounds on it.
+    const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
+    const V hq = hi * q;
+    const V below = s + (hq + (rest - K.eps));
+    const V above = s + (hq + (rest + K.eps));
     const V scale = scale_of(red);
     y = below * scale;
     if (Lanes<V>::all_equal(below, above)) return true;

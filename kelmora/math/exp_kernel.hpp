@@ -22,8 +22,9 @@ namespace kelmora::math::detail {
 // Bounds of the fast path: |x| below 2^-54 is e^x = 1 + x to the last bit
 // in every mode (see exp.hpp), above 707 results approach the ends of the
 // normal range.
-inline constexpr std::uint64_t kExpTinyBits = 0x3c90000000000000ULL;  // 2^-54
-inline constexpr std::uint64_t kExpMainBits = 0x4086180000000000ULL;  // 707
+inline constexpr double kExpTiny = 0x1p-54, kExpMain = 707.0;
+inline constexpr std::uint64_t kExpTinyBits = 0x3c90000000000000ULL;  // kExpTiny
+inline constexpr std::uint64_t kExpMainBits = 0x4086180000000000ULL;  // kExpMain
 
 // |S + lo - T e^r| < 2^-65.6 for S + lo in [0.99, 2.01] (docs/numerics.md),
 // plus the rounding of lo -/+ eps itself: 2^-64 covers both.
@@ -79,16 +80,17 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     const V s = hi + p1;
     const V s_err = (hi - s) + p1;
 
-    // q = r^2 (c2 + c3 r + c4 r^2 + c5 r^3 + c6 r^4), by Estrin's scheme:
-    // fewer dependent steps than Horner's.
+    // q = r^2 (c2 + c3 r) + r^4 (c4 + c5 r + c6 r^2): few dependent steps,
+    // since q is the last term to be known.
     const V r2 = r * r;
-    const V q = r2 * ((K.poly[0] + K.poly[1] * r) + r2 * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]));
-    const V w = hi * (q + rr);
-    // s_err, the last to be known, enters last.
-    const V lo = (w + (p2 + (T.lo + T.lo * r))) + s_err;
+    const V q = r2 * (K.poly[0] + K.poly[1] * r) + (r2 * r2) * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]);
 
-    const V below = s + (lo - K.eps);
-    const V above = s + (lo + K.eps);
+    // lo = hi q + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err, and the
+    // rounding test's bounds on it: lo - eps and lo + eps.
+    const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
+    const V hq = hi * q;
+    const V below = s + (hq + (rest - K.eps));
+    const V above = s + (hq + (rest + K.eps));
     const V scale = scale_of(red);
     y = below * scale;
     if (Lanes<V>::all_equal(below, above)) return true;

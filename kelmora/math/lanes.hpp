@@ -50,13 +50,34 @@ struct Lanes<double> {
 template <>
 struct Lanes<Double2> {
     static constexpr int kCount = 2;
+#if defined(__SSE2__)
+    static double lane(Double2 v, int i) {
+        const __m128d m = reinterpret_cast<__m128d>(v);
+        return _mm_cvtsd_f64(i == 0 ? m : _mm_unpackhi_pd(m, m));
+    }
+    static bool all_equal(Double2 a, Double2 b) {
+        return _mm_movemask_pd(_mm_cmpeq_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b))) == 3;
+    }
+#else
     static double lane(Double2 v, int i) { return v[i]; }
-
     static bool all_equal(Double2 a, Double2 b) {
         const auto same = a == b;
         return (same[0] & same[1]) != 0;
     }
+#endif
 };
+
+// Whether both lanes lie in [lo, hi] in magnitude (NaN does not).
+inline bool both_within(Double2 x, double lo, double hi) {
+#if defined(__SSE2__)
+    const __m128d a = _mm_and_pd(reinterpret_cast<__m128d>(x), _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+    const __m128d in = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(lo), a), _mm_cmple_pd(a, _mm_set1_pd(hi)));
+    return _mm_movemask_pd(in) == 3;
+#else
+    return x[0] == x[0] && x[1] == x[1] && lo <= (x[0] < 0 ? -x[0] : x[0]) && (x[0] < 0 ? -x[0] : x[0]) <= hi &&
+           lo <= (x[1] < 0 ? -x[1] : x[1]) && (x[1] < 0 ? -x[1] : x[1]) <= hi;
+#endif
+}
 
 // The reduction's integer n = trunc(z) and what follows from it: n as a
 // double, the table index j = n mod 256 and the exponent k = floor(n / 256).
