@@ -9,13 +9,24 @@ namespace kelmora::probe {
 
 namespace {
 
-// Sweeps stop well before they could exhaust memory or patience.
-constexpr std::size_t kMaxSteps = 1000000;
+// A range's values are counted in a size_t and indexed exactly in a
+// double; sweeps are streamed, so the grid itself has no bound.
+constexpr double kMaxSteps = 1e9;
 
 double number(std::string_view option, std::string_view text) {
-    const auto v = parse_double(text);
-    if (!v) throw UsageError(std::string(option) + ": '" + std::string(text) + "' is not a number");
-    return *v;
+    const ParsedDouble v = parse_double(text);
+    const std::string quoted = std::string(option) + ": '" + std::string(text) + "' ";
+    switch (v.status) {
+    case ParsedDouble::Status::Ok:
+        return v.value;
+    case ParsedDouble::Status::NotANumber:
+        break;
+    case ParsedDouble::Status::Overflow:
+        throw UsageError(quoted + "is out of range (too large for a double)");
+    case ParsedDouble::Status::Underflow:
+        throw UsageError(quoted + "is out of range (too small for a double, it would be 0)");
+    }
+    throw UsageError(quoted + "is not a number");
 }
 
 Range parse_range(std::string_view option, std::string_view text, bool ranges_allowed) {
@@ -37,9 +48,8 @@ Range parse_range(std::string_view option, std::string_view text, bool ranges_al
         throw UsageError(std::string(option) + ": the range's start, stop and step must be finite");
     if (!(r.step > 0)) throw UsageError(std::string(option) + ": the step must be positive");
     if (r.start > r.stop) throw UsageError(std::string(option) + ": the start is past the stop");
-    if ((r.stop - r.start) / r.step >= double(kMaxSteps))
-        throw UsageError(std::string(option) + ": more than " + std::to_string(kMaxSteps) +
-                         " steps");
+    if (!((r.stop - r.start) / r.step < kMaxSteps))
+        throw UsageError(std::string(option) + ": more than 1000000000 steps");
     return r;
 }
 
@@ -54,16 +64,19 @@ void parse_composition(std::string_view text, State& s) {
 
 }  // namespace
 
-std::vector<double> Range::values() const {
-    std::vector<double> out;
-    if (start == stop) return {start};
-    // Steps are counted, not accumulated, and the stop value is included
-    // when the steps reach it (allowing for the rounding of the quotient).
+std::size_t Range::count() const {
+    if (start == stop) return 1;
+    // The stop is reached when the quotient, allowing for its rounding, is
+    // a whole number of steps.
     const double span = (stop - start) / step;
-    const auto n = static_cast<std::size_t>(std::floor(span * (1.0 + 1e-12)));
-    for (std::size_t i = 0; i <= n; ++i) out.push_back(start + double(i) * step);
-    if (std::fabs(out.back() - stop) <= 1e-9 * step) out.back() = stop;
-    return out;
+    return static_cast<std::size_t>(std::floor(span * (1.0 + 1e-12))) + 1;
+}
+
+double Range::at(std::size_t i) const {
+    if (start == stop) return start;
+    const double v = start + double(i) * step;
+    if (i + 1 == count() && std::fabs(v - stop) <= 1e-9 * step) return stop;
+    return v;
 }
 
 Options parse_command_line(int argc, char** argv) {
@@ -143,7 +156,8 @@ const char* usage_text() {
       composition 0.75,0.25, count 2) and prints what each writes
   kelmora-probe sweep [--temperature START:STOP:STEP] [--pressure START:STOP:STEP]
                 [--library PATH] [--composition Y1,Y2] [--count N] [--format ...]
-      one row per state (both ranges: a grid), one column per output
+      one row per state (both ranges: a grid), one column per output,
+      written as it is computed
   kelmora-probe compare LIB_A LIB_B [--max-ulps N] [--format ...]
       calls both builds over a fixed grid of states and reports, per entry
       point, how many results are bit-identical and the largest distance in
@@ -151,7 +165,10 @@ const char* usage_text() {
   kelmora-probe exports [--library PATH] [--format ...]
       resolves the eight entry points (and on Windows their ordinals); exit 1
       if any is missing
-The library defaults to the one built beside the probe. Usage errors exit 2.
+The library defaults to the probe's own: the one beside it, else the one
+installed in the library folder next to its own. --library PATH is always a
+file path (a bare name is the file in the current folder). Usage errors, and
+a report that cannot be written, exit 2.
 )";
 }
 

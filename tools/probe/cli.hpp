@@ -21,7 +21,11 @@ enum class Format { Text, Csv, Json };
 // START:STOP:STEP, or a single value (start == stop).
 struct Range {
     double start = 0, stop = 0, step = 1;
-    std::vector<double> values() const;
+    // The number of values: the steps from the start that reach the stop,
+    // the stop included when a step lands on it.
+    std::size_t count() const;
+    // Value i of count(); steps are counted, not accumulated.
+    double at(std::size_t i) const;
 };
 
 struct Options {
