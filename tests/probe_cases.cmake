@@ -218,6 +218,14 @@ if(NOT EMULATOR)
         ARGS --library libc.so.6 NO_STDOUT STDERR "libc\\.so\\.6: cannot be loaded: ")
 endif()
 
+# Pictures are drawn by the Linux build only (tests/plot_cases.cmake).
+if(EMULATOR)
+    probe_case(NAME "no pictures on Windows" EXIT 2 ARGS plot loading --output x.svg NO_STDOUT
+        STDERR "plot: this Windows build does not start gnuplot")
+    probe_case(NAME "no compare map on Windows" EXIT 2 ARGS compare ${LIBRARY} ${LIBRARY} --plot x.svg
+        NO_STDOUT STDERR "--plot: this Windows build does not start gnuplot")
+endif()
+
 # Every write is checked: a full device or a closed standard output is an
 # error, exit 2, whether it fails in the middle of a report or at its end.
 # (Under Wine the program writes to the same Linux device.)

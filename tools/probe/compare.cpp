@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "library.hpp"
 #include "modes.hpp"
+#include "plot.hpp"
 #include "report.hpp"
 #include "ulp.hpp"
 
@@ -29,26 +31,48 @@ namespace {
 // pressures across the physical range and well beyond it (zero, negative,
 // tiny, huge, infinite, NaN), pure and mixed compositions, and the counts
 // 2, 1, 0 and 3.
-std::vector<State> comparison_grid() {
-    std::vector<double> temperatures = {-300.0, -1.0, -0.0, 0.0, 1e-300, 1e-3, 1.0,
-                                        5.389999866485596, 20.0, 46.13999938964844, 77.0};
-    for (double t = 100.0; t <= 1000.0; t += 25.0) temperatures.push_back(t);
-    for (double t : {273.1499938964844, 273.15, 293.0, 1e4, 1e6, 1e300,
-                     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-        temperatures.push_back(t);
-    std::vector<double> pressures = {-5.0, -0.0, 0.0, 1e-300, 1e-6, 1e-3, 0.01, 0.1, 0.5, 1.0};
-    for (double p = 2.0; p <= 50.0; p += 4.0) pressures.push_back(p);
-    for (double p : {100.0, 1e4, 1e300, std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()})
-        pressures.push_back(p);
-    const double compositions[][2] = {{1.0, 0.0}, {0.0, 1.0}, {0.75, 0.25}, {0.5, 0.5},
-                                      {0.1, 0.9}, {1.2, -0.2}};
-    std::vector<State> grid;
-    for (std::int64_t count : {2, 1, 0, 3})
-        for (const auto& y : compositions)
-            for (double t : temperatures)
-                for (double p : pressures) grid.push_back(State{t, p, {y[0], y[1]}, count});
-    return grid;
+struct Grid {
+    std::vector<double> temperatures, pressures;
+    std::vector<std::array<double, 2>> compositions;
+    std::vector<std::int64_t> counts;
+
+    Grid() {
+        temperatures = {-300.0, -1.0, -0.0, 0.0, 1e-300, 1e-3, 1.0, 5.389999866485596, 20.0,
+                        46.13999938964844, 77.0};
+        for (double t = 100.0; t <= 1000.0; t += 25.0) temperatures.push_back(t);
+        for (double t : {273.1499938964844, 273.15, 293.0, 1e4, 1e6, 1e300,
+                         std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()})
+            temperatures.push_back(t);
+        pressures = {-5.0, -0.0, 0.0, 1e-300, 1e-6, 1e-3, 0.01, 0.1, 0.5, 1.0};
+        for (double p = 2.0; p <= 50.0; p += 4.0) pressures.push_back(p);
+        for (double p : {100.0, 1e4, 1e300, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()})
+            pressures.push_back(p);
+        compositions = {{1.0, 0.0}, {0.0, 1.0}, {0.75, 0.25}, {0.5, 0.5}, {0.1, 0.9}, {1.2, -0.2}};
+        counts = {2, 1, 0, 3};
+    }
+    std::size_t size() const {
+        return counts.size() * compositions.size() * temperatures.size() * pressures.size();
+    }
+    // State n, pressures varying fastest, then temperatures, compositions, counts.
+    State at(std::size_t n) const {
+        const std::size_t p = n % pressures.size();
+        n /= pressures.size();
+        const std::size_t t = n % temperatures.size();
+        n /= temperatures.size();
+        const std::size_t y = n % compositions.size();
+        const std::size_t c = n / compositions.size();
+        return State{temperatures[t], pressures[p], {compositions[y][0], compositions[y][1]}, counts[c]};
+    }
+};
+
+// The part of the grid a process could reach, drawn by --plot: 1 K to
+// 10^4 K, pressures from 10^-6 to 10^4, mole fractions between 0 and 1, and
+// one or two components.
+bool physical(const State& s) {
+    return s.T >= 1.0 && s.T <= 1e4 && s.P >= 1e-6 && s.P <= 1e4 && s.y[0] >= 0.0 && s.y[0] <= 1.0 &&
+           s.y[1] >= 0.0 && s.y[1] <= 1.0 && (s.count == 1 || s.count == 2);
 }
 
 struct Tally {
@@ -75,15 +99,19 @@ int run_compare(const Options& o, Sink& out) {
     const EntryPoints a = resolve(lib_a, path_a);
     const EntryPoints b = resolve(lib_b, path_b);
 
-    const auto grid = comparison_grid();
+    const Grid grid;
     const bool progress = KELMORA_ISATTY(2) != 0;
     std::array<Tally, kEntryCount> tally{};
+    // The map: the largest distance at each physical temperature and pressure.
+    std::map<std::pair<double, double>, std::uint64_t> map;
     for (std::size_t n = 0; n < grid.size(); ++n) {
         if (progress && n % 2000 == 0)
             std::fprintf(stderr, "\rcompare: %zu/%zu states", n, grid.size());
+        const State state = grid.at(n);
+        const bool on_map = !o.plot_file.empty() && physical(state);
         for (std::size_t e = 0; e < kEntryCount; ++e) {
-            const Outputs ra = evaluate(a[e], kEntries[e], grid[n]);
-            const Outputs rb = evaluate(b[e], kEntries[e], grid[n]);
+            const Outputs ra = evaluate(a[e], kEntries[e], state);
+            const Outputs rb = evaluate(b[e], kEntries[e], state);
             Tally& t = tally[e];
             ++t.states;
             bool identical = true;
@@ -96,8 +124,12 @@ int run_compare(const Options& o, Sink& out) {
             if (worst > o.max_ulps) ++t.beyond;
             if (worst > t.max_ulps || (!identical && !t.has_worst)) {
                 t.max_ulps = std::max(t.max_ulps, worst);
-                t.worst = grid[n];
+                t.worst = state;
                 t.has_worst = true;
+            }
+            if (on_map) {
+                std::uint64_t& cell = map[{state.T, state.P}];
+                cell = std::max(cell, worst);
             }
         }
     }
@@ -106,6 +138,12 @@ int run_compare(const Options& o, Sink& out) {
     std::size_t beyond = 0;
     for (const auto& t : tally) beyond += t.beyond;
     const bool within = beyond == 0;
+
+    if (!o.plot_file.empty()) {
+        std::vector<MapCell> cells;
+        for (const auto& [tp, ulps] : map) cells.push_back({tp.first, tp.second, ulps});
+        draw_compare_map(o, cells, path_a, path_b);
+    }
 
     Table table;
     table.head = {

@@ -55,6 +55,10 @@ host::Library load_library(const std::string& path) {
     return lib;
 }
 
+host::Library load_library_or_own(const std::string& path) {
+    return path.empty() ? load_own_library() : load_library(path);
+}
+
 EntryPoints resolve(const host::Library& lib, const std::string& path) {
     EntryPoints fns{};
     for (std::size_t i = 0; i < kEntryCount; ++i) {

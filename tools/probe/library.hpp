@@ -26,6 +26,9 @@ host::Library load_own_library();
 // never as a name for the loader to search for.
 host::Library load_library(const std::string& path);
 
+// The library at `path`, or the probe's own where `path` is empty.
+host::Library load_library_or_own(const std::string& path);
+
 // Every entry point of the table, by name; a missing one is an error
 // naming the library.
 EntryPoints resolve(const host::Library& lib, const std::string& path);

@@ -13,9 +13,7 @@ namespace kelmora::probe {
 namespace {
 
 // The library of a single-library mode: --library, or the probe's own.
-host::Library load_one(const Options& o) {
-    return o.library.empty() ? load_own_library() : load_library(o.library);
-}
+host::Library load_one(const Options& o) { return load_library_or_own(o.library); }
 
 Field library_field(const std::string& path) {
     return {"library", "library", Cell::of_text(path)};
