@@ -47,7 +47,8 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
-    // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact, dhh
+    // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the
+    // same grid argument), dhh
     // t on the grid 2^-34 (at most 25 bits), dr = (t - dhh) - n kExp10Step2.
     const V t = x - n * K.step1;
     const V v = n * K.step2;

@@ -59,8 +59,9 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
-    // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 19 bits,
-    // and the subtraction falls under Sterbenz's lemma (n = trunc(z)).
+    // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 18 bits,
+    // and for n != 0 both terms are multiples of 2^-61 (|x| > 2^-9) while
+    // |t| < 2^-8 (docs/numerics.md, 2.1).
     // Then r = x - n ln2/256 = rhh + rr: rhh is t on the grid 2^-33 (at
     // most 25 bits; t - rhh is exact but when |t| < 2^-33 rounds away from
     // zero, then within 2^-85) and rr = (t - rhh) - n kExpStep2, below
