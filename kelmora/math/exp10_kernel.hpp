@@ -26,24 +26,19 @@ inline constexpr double kExp10Eps = 0x1p-64;
 // Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.
 inline constexpr double kSplit34 = 0x1.8p+18;
 
-template <class V>
-struct Exp10Constants {
-    V inv_step, step1, step2, split, eps, poly[5];
-};
-
-inline constexpr Exp10Constants<double> kExp10Scalar{
+inline constexpr KernelConstants<double> kExp10Scalar{
     tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kExp10Eps,
     {tables::kExp10Poly[0], tables::kExp10Poly[1], tables::kExp10Poly[2], tables::kExp10Poly[3],
      tables::kExp10Poly[4]}};
-extern const Exp10Constants<Double2> kExp10Pair;
+extern const KernelConstants<Double2> kExp10Pair;
 
-KELMORA_INLINE const Exp10Constants<double>& exp10_constants(double) { return kExp10Scalar; }
-KELMORA_INLINE const Exp10Constants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
+KELMORA_INLINE const KernelConstants<double>& exp10_constants(double) { return kExp10Scalar; }
+KELMORA_INLINE const KernelConstants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
 
 template <class V>
 KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     using namespace tables;
-    const Exp10Constants<V>& K = exp10_constants(x);
+    const KernelConstants<V>& K = exp10_constants(x);
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
@@ -74,14 +69,7 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     // lo = hi q + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err, and the
     // rounding test's bounds on it.
     const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
-    const V hq = hi * q;
-    const V below = s + (hq + (rest - K.eps));
-    const V above = s + (hq + (rest + K.eps));
-    const V scale = scale_of(red);
-    y = below * scale;
-    if (Lanes<V>::all_equal(below, above)) return true;
-    for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
-    return false;
+    return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
 
 }  // namespace kelmora::math::detail

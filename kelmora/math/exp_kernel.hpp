@@ -33,21 +33,13 @@ inline constexpr double kExpEps = 0x1p-64;
 // Grid of the 25-bit part of r: t rounded to a multiple of 2^-33.
 inline constexpr double kSplit33 = 0x1.8p+19;
 
-// The constants of the kernel, per lane type. The two-lane set lives in
-// pair.cpp, out of sight of the compiler, so that each is one 16-byte
-// operand rather than a scalar broadcast at every use.
-template <class V>
-struct ExpConstants {
-    V inv_step, step1, step2, split, eps, poly[5];
-};
-
-inline constexpr ExpConstants<double> kExpScalar{
+inline constexpr KernelConstants<double> kExpScalar{
     tables::kExpInvStep, tables::kExpStep1, tables::kExpStep2, kSplit33, kExpEps,
     {tables::kExpPoly[0], tables::kExpPoly[1], tables::kExpPoly[2], tables::kExpPoly[3], tables::kExpPoly[4]}};
-extern const ExpConstants<Double2> kExpPair;
+extern const KernelConstants<Double2> kExpPair;
 
-KELMORA_INLINE const ExpConstants<double>& exp_constants(double) { return kExpScalar; }
-KELMORA_INLINE const ExpConstants<Double2>& exp_constants(Double2) { return kExpPair; }
+KELMORA_INLINE const KernelConstants<double>& exp_constants(double) { return kExpScalar; }
+KELMORA_INLINE const KernelConstants<Double2>& exp_constants(Double2) { return kExpPair; }
 
 // Fast path for one or two lanes, all with |x| in [2^-54, 707]. Returns
 // whether every lane was decided; y holds the results of the decided lanes
@@ -55,7 +47,7 @@ KELMORA_INLINE const ExpConstants<Double2>& exp_constants(Double2) { return kExp
 template <class V>
 KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     using namespace tables;
-    const ExpConstants<V>& K = exp_constants(x);
+    const KernelConstants<V>& K = exp_constants(x);
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
@@ -89,14 +81,7 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     // lo = hi q + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err, and the
     // rounding test's bounds on it: lo - eps and lo + eps.
     const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
-    const V hq = hi * q;
-    const V below = s + (hq + (rest - K.eps));
-    const V above = s + (hq + (rest + K.eps));
-    const V scale = scale_of(red);
-    y = below * scale;
-    if (Lanes<V>::all_equal(below, above)) return true;
-    for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
-    return false;
+    return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
 
 }  // namespace kelmora::math::detail

@@ -164,4 +164,28 @@ KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
 }
 #endif
 
+// The constants of a fast path, per lane type. The two-lane sets live in
+// pair.cpp, out of sight of the compiler, so that each is one 16-byte
+// operand rather than a scalar broadcast at every use.
+template <class V>
+struct KernelConstants {
+    V inv_step, step1, step2, split, eps, poly[5];
+};
+
+// The end of a fast path: the value S + hq + rest (hq the polynomial's
+// term, the last to be known) rounded once, by the rounding test: if
+// S + (hq + (rest - eps)) and S + (hq + (rest + eps)) round to the same
+// double in the caller's mode, so does the exact value, and the lane is
+// decided. Returns whether every lane is; y holds the decided lanes'
+// results, scaled by 2^k (exact: they are normal).
+template <class V>
+KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const Reduced<V>& red, V& y, bool decided[2]) {
+    const V below = s + (hq + (rest - eps));
+    const V above = s + (hq + (rest + eps));
+    y = below * scale_of(red);
+    if (Lanes<V>::all_equal(below, above)) return true;
+    for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
+    return false;
+}
+
 }  // namespace kelmora::math::detail
