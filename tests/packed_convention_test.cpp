@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "support/host_call.hpp"
@@ -129,6 +130,44 @@ TEST(PackedConvention, InputsReadOnlyThroughTheirPositions) {
     const auto hc = c.run(QUORAX_PUGDH, 2), hd = d.run(QUORAX_PUGDH, 2);
     EXPECT_SAME_BITS(hc[0], hd[0]);
     EXPECT_SAME_BITS(hc[1], hd[1]);
+}
+
+TEST(PackedConvention, PositionsOfUnreadInputsMayBeAnything) {
+    // The fourth to sixth real inputs contribute addresses only: whatever
+    // their positions, even ones whose address arithmetic wraps around, the
+    // results are those of positions inside RIN and nothing is read there
+    // (under AddressSanitizer a read of any such address would stop the
+    // test). QUORAX_PUGDH reads no input at all, QUORAX_PUGMTC only the
+    // pressure, so there the other positions may be anything as well.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t positions[] = {0, -1, -7, -1000000007, kMin, kMin + 1, kMax, kMax / 8 + 3};
+    struct Case {
+        const char* name;
+        kelmora_entry_fn* fn;
+        std::size_t written;
+        std::vector<std::size_t> unread;  // 0-based elements of RINPOS
+    };
+    const Case cases[] = {
+        {"PUGISOPP", QUORAX_PUGISOPP, 2, {3, 4}},
+        {"PUGMTC", QUORAX_PUGMTC, 2, {3, 4, 5}},
+        {"PUGDH", QUORAX_PUGDH, 2, {3, 4, 5}},
+        {"PUGMTC, all but the pressure", QUORAX_PUGMTC, 2, {0, 2, 3, 4, 5}},
+        {"PUGDH, every input", QUORAX_PUGDH, 2, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        kt::HostCall plain;
+        plain.state(300.0, 5.0, {0.75, 0.25});
+        const auto expected = plain.run(c.fn, c.written);
+        for (const std::int64_t pos : positions) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", position " << pos);
+            kt::HostCall wild;
+            wild.state(300.0, 5.0, {0.75, 0.25});
+            for (const std::size_t k : c.unread) wild.rinpos[k] = pos;
+            const auto out = wild.run(c.fn, c.written);
+            for (std::size_t i = 0; i < out.size(); ++i) EXPECT_SAME_BITS(out[i], expected[i]);
+        }
+    }
 }
 
 }  // namespace

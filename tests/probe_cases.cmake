@@ -1,19 +1,41 @@
 # Runs kelmora-probe with good and bad command lines and checks its exit
 # status, what it prints and where. Called by CTest with
 #   -DPROBE=<program> [-DEMULATOR=<runner>] -DLIBRARY=<library file>
-#   -DWORKDIR=<scratch folder>
+#   -DINCOMPLETE=<library> -DNUDGED=<library> -DWORKDIR=<scratch folder>
+#   -DLINUX=<ON|OFF>
 
 set(failures 0)
 
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+
 # probe_case(NAME <name> ARGS <args...> EXIT <status>
-#            [STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT]
-#            [IDENTICAL <entry point>...])
+#            [STDOUT <regex>...] [NOT_STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT]
+#            [IDENTICAL <entry point>...] [DIRECTORY <dir>] [PROGRAM <probe>]
+#            [OUTPUT_FILE <file>] [WRAPPER <command...>])
 # IDENTICAL: in a CSV compare report, every state of these entry points is
-# bit-identical between the two builds.
+# bit-identical between the two builds. DIRECTORY: the current folder of the
+# run. PROGRAM: another copy of the probe. OUTPUT_FILE: where its standard
+# output goes instead. WRAPPER: a command that starts the probe.
 function(probe_case)
-    cmake_parse_arguments(C "NO_STDOUT" "NAME;EXIT" "ARGS;STDOUT;STDERR;IDENTICAL" ${ARGN})
-    execute_process(COMMAND ${EMULATOR} ${PROBE} ${C_ARGS}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    cmake_parse_arguments(C "NO_STDOUT" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
+        "ARGS;STDOUT;NOT_STDOUT;STDERR;IDENTICAL;WRAPPER" ${ARGN})
+    set(program ${PROBE})
+    if(C_PROGRAM)
+        set(program ${C_PROGRAM})
+    endif()
+    set(where "")
+    if(C_DIRECTORY)
+        set(where WORKING_DIRECTORY ${C_DIRECTORY})
+    endif()
+    if(C_OUTPUT_FILE)
+        execute_process(COMMAND ${C_WRAPPER} ${EMULATOR} ${program} ${C_ARGS} ${where}
+            RESULT_VARIABLE status OUTPUT_FILE ${C_OUTPUT_FILE} ERROR_VARIABLE err)
+        set(out "")
+    else()
+        execute_process(COMMAND ${C_WRAPPER} ${EMULATOR} ${program} ${C_ARGS} ${where}
+            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    endif()
     set(problems "")
     if(NOT status STREQUAL C_EXIT)
         string(APPEND problems "  exit status ${status}, expected ${C_EXIT}\n")
@@ -21,6 +43,11 @@ function(probe_case)
     foreach(re IN LISTS C_STDOUT)
         if(NOT out MATCHES "${re}")
             string(APPEND problems "  stdout does not match: ${re}\n")
+        endif()
+    endforeach()
+    foreach(re IN LISTS C_NOT_STDOUT)
+        if(out MATCHES "${re}")
+            string(APPEND problems "  stdout matches what it must not: ${re}\n")
         endif()
     endforeach()
     foreach(re IN LISTS C_STDERR)
@@ -65,7 +92,7 @@ probe_case(NAME "explicit library and state, json" EXIT 0
     STDOUT "^\\{\"library\": \"[^\"]+\", \"state\": \\{\"temperature\": 250, \"pressure\": 1, \"composition\": \\[0\\.75, 0\\.25\\], \"count\": 2\\}, \"results\": \\{"
            "\"QUORAX_PUGHCAPMCV\": \\[0\\.028851620735168462\\]"
            "\"QUORAX_PUGENTHM\": \\[-0\\.667914843922832\\]"
-           "\"QUORAX_PUMOLWTS\": \\[\\]\\}\\}")
+           "\"QUORAX_PUMOLWTS\": \\[\\]\n\\}\\}\n$")
 probe_case(NAME "non-finite values in json" EXIT 0
     ARGS --pressure 0 --temperature 0 --format json
     STDOUT "\"QUORAX_PUGMTC\": \\[\"Infinity\", \"Infinity\"\\]"
@@ -87,7 +114,7 @@ probe_case(NAME "sweep json" EXIT 0 ARGS sweep --temperature 290:300:10 --count 
     STDOUT "\"columns\": \\[\"T\", \"P\", \"mw\", \"dh1\", \"h\", \"cp\", \"q1\", \"k1\", \"mu\"\\]"
            "\\[300, 5, 1\\.5, -7\\.140000000000001, ")
 probe_case(NAME "exports" EXIT 0 ARGS exports --library ${LIBRARY}
-    STDOUT "1 +QUORAX_PUAVMOLW +ok" "8 +QUORAX_PUMOLWTS +ok" "all eight entry points resolve")
+    STDOUT "1 +QUORAX_PUAVMOLW +ok" "8 +QUORAX_PUMOLWTS +ok" "all 8 entry points resolve")
 probe_case(NAME "compare a build with itself" EXIT 0 ARGS compare ${LIBRARY} ${LIBRARY} --format csv
     IDENTICAL QUORAX_PUAVMOLW QUORAX_PUGDH QUORAX_PUGENTHM QUORAX_PUGHCAPMCV QUORAX_PUGISOPP
               QUORAX_PUGMTC QUORAX_PUGVISC QUORAX_PUMOLWTS)
@@ -106,8 +133,8 @@ probe_case(NAME "step not positive" EXIT 2 ARGS sweep --temperature 300:400:0 NO
     STDERR "--temperature: the step must be positive")
 probe_case(NAME "start past stop" EXIT 2 ARGS sweep --pressure 5:1:1 NO_STDOUT
     STDERR "--pressure: the start is past the stop")
-probe_case(NAME "grid too large" EXIT 2 ARGS sweep --temperature 1:2000:1 --pressure 1:1000:1 NO_STDOUT
-    STDERR "sweep: 2000 temperatures by 1000 pressures is more than 1000000 states")
+probe_case(NAME "range of more than a billion steps" EXIT 2 ARGS sweep --temperature 1:2e9:1 NO_STDOUT
+    STDERR "--temperature: more than 1000000000 steps")
 probe_case(NAME "unknown format" EXIT 2 ARGS --format xml NO_STDOUT STDERR "--format: 'xml'")
 probe_case(NAME "unknown option" EXIT 2 ARGS --colour red NO_STDOUT STDERR "--colour: unknown option")
 probe_case(NAME "compare needs two" EXIT 2 ARGS compare ${LIBRARY} NO_STDOUT STDERR "exactly two libraries")
@@ -126,6 +153,95 @@ probe_case(NAME "compare with a build one ulp off in the viscosity" EXIT 1
               QUORAX_PUGMTC QUORAX_PUMOLWTS)
 probe_case(NAME "compare within one ulp" EXIT 0 ARGS compare ${LIBRARY} ${NUDGED} --max-ulps 1
     STDOUT "QUORAX_PUGVISC +[0-9]+ +[0-9]+ +1 +T = " "every output within the allowed distance")
+
+# Numbers that do not fit a double are refused, naming the option; the
+# non-finite words, signed zeros written with any exponent and subnormal
+# values are numbers like any other.
+foreach(bad
+        "--temperature;1e-400;--temperature: '1e-400' is out of range \\(too small"
+        "--temperature;1e999;--temperature: '1e999' is out of range \\(too large"
+        "--pressure;-1e999;--pressure: '-1e999' is out of range \\(too large"
+        "--pressure;0x1p-1080;--pressure: '0x1p-1080' is out of range \\(too small"
+        "--composition;0.5,2e-324;--composition: '2e-324' is out of range \\(too small"
+        "--temperature;1:1e400:1;--temperature: '1e400' is out of range \\(too large")
+    list(GET bad 0 option)
+    list(GET bad 1 value)
+    list(GET bad 2 message)
+    set(mode "")
+    if(value MATCHES ":")
+        set(mode sweep)
+    endif()
+    probe_case(NAME "out of range: ${option} ${value}" EXIT 2 ARGS ${mode} ${option} ${value}
+        NO_STDOUT STDERR "${message}")
+endforeach()
+probe_case(NAME "non-finite, zero and subnormal numbers" EXIT 0
+    ARGS --temperature inf --pressure -INF --composition 4.9e-324,-0e-999 --format json
+    STDOUT "\"state\": \\{\"temperature\": \"Infinity\", \"pressure\": \"-Infinity\", \"composition\": \\[5e-324, -0\\], ")
+probe_case(NAME "nan and the smallest normal number" EXIT 0
+    ARGS --temperature nan --pressure 2.2250738585072014e-308 --format json
+    STDOUT "\"state\": \\{\"temperature\": \"NaN\", \"pressure\": 2\\.2250738585072014e-308, ")
+
+# The probe loads the library it belongs to, whatever the current folder
+# holds: here a decoy of the library's file names (a build one unit in the
+# last place off in the viscosity).
+get_filename_component(bindir ${PROBE} DIRECTORY)
+get_filename_component(nudged_name ${NUDGED} NAME)
+set(decoy ${WORKDIR}/decoy)
+file(MAKE_DIRECTORY ${decoy})
+if(EMULATOR)
+    set(decoy_names kelmora.dll)
+else()
+    set(decoy_names libkelmora.so libkelmora.so.1)
+endif()
+foreach(name IN LISTS decoy_names)
+    file(COPY_FILE ${bindir}/${nudged_name} ${decoy}/${name})
+endforeach()
+probe_case(NAME "own library, not the current folder's" EXIT 0 DIRECTORY ${decoy}
+    STDOUT "^library: [^\n]*${LIBRARY}\n" NOT_STDOUT "decoy")
+probe_case(NAME "sweep with its own library, not the current folder's" EXIT 0 DIRECTORY ${decoy}
+    ARGS sweep --format json STDOUT "^\\{\"library\": \"[^\"]*${LIBRARY}\"" NOT_STDOUT "decoy")
+# A probe with no library beside it or in an install's library folder says
+# so; it does not take the one in the current folder.
+set(lonely ${WORKDIR}/lonely/bin)
+file(MAKE_DIRECTORY ${lonely})
+get_filename_component(probe_name ${PROBE} NAME)
+file(COPY_FILE ${PROBE} ${lonely}/${probe_name})
+probe_case(NAME "no library of its own" EXIT 2 DIRECTORY ${decoy} PROGRAM ${lonely}/${probe_name}
+    NO_STDOUT STDERR "no kelmora library found at [^\n]*lonely[^\n]*; give --library PATH")
+# A bare name given to --library is the file of that name in the current
+# folder, never one the loader would search its folders for.
+list(GET decoy_names 0 decoy_name)
+probe_case(NAME "bare library name is a file in the current folder" EXIT 0 DIRECTORY ${decoy}
+    ARGS exports --library ${decoy_name} STDOUT "^library: [^\n]*decoy")
+if(NOT EMULATOR)
+    probe_case(NAME "bare library name is not searched for" EXIT 2 DIRECTORY ${decoy}
+        ARGS --library libc.so.6 NO_STDOUT STDERR "libc\\.so\\.6: cannot be loaded: ")
+endif()
+
+# Pictures are drawn by the Linux build only (tests/plot_cases.cmake).
+if(EMULATOR)
+    probe_case(NAME "no pictures on Windows" EXIT 2 ARGS plot loading --output x.svg NO_STDOUT
+        STDERR "plot: this Windows build does not start gnuplot")
+    probe_case(NAME "no compare map on Windows" EXIT 2 ARGS compare ${LIBRARY} ${LIBRARY} --plot x.svg
+        NO_STDOUT STDERR "--plot: this Windows build does not start gnuplot")
+endif()
+
+# Every write is checked: a full device or a closed standard output is an
+# error, exit 2, whether it fails in the middle of a report or at its end.
+# (Under Wine the program writes to the same Linux device.)
+if(EXISTS /dev/full)
+    probe_case(NAME "report into a full device" EXIT 2 OUTPUT_FILE /dev/full
+        STDERR "standard output: write failed: No space left on device")
+    probe_case(NAME "long sweep into a full device" EXIT 2 OUTPUT_FILE /dev/full
+        ARGS sweep --temperature 100:1000:1 --pressure 1:10:1 --format csv
+        STDERR "standard output: write failed: No space left on device")
+    probe_case(NAME "help into a full device" EXIT 2 OUTPUT_FILE /dev/full ARGS --help
+        STDERR "standard output: write failed")
+endif()
+if(NOT EMULATOR)
+    probe_case(NAME "closed standard output" EXIT 2 WRAPPER sh -c "exec \"$0\" \"$@\" >&-"
+        ARGS exports STDERR "standard output: write failed: Bad file descriptor")
+endif()
 
 if(failures)
     message(FATAL_ERROR "${failures} failures")

@@ -76,19 +76,23 @@ Pair exp10_outside(Pair x);
 }  // namespace detail
 
 inline Pair exp(Pair x) {
-    if (!detail::in_exp_main(x.first) || !detail::in_exp_main(x.second)) return detail::exp_outside(x);
+    const detail::Double2 v = detail::pack(x.first, x.second);
+    if (!detail::both_within(v, detail::kExpTiny, detail::kExpMain)) return detail::exp_outside(x);
     detail::Double2 y;
     bool decided[2];
-    if (detail::exp_fast(detail::pack(x.first, x.second), y, decided)) return {y[0], y[1]};
-    return detail::exp_undecided(x, {y[0], y[1]}, decided);
+    using L = detail::Lanes<detail::Double2>;
+    if (detail::exp_fast(v, y, decided)) return {L::lane(y, 0), L::lane(y, 1)};
+    return detail::exp_undecided(x, {L::lane(y, 0), L::lane(y, 1)}, decided);
 }
 
 inline Pair exp10(Pair x) {
-    if (!detail::in_exp10_main(x.first) || !detail::in_exp10_main(x.second)) return detail::exp10_outside(x);
+    const detail::Double2 v = detail::pack(x.first, x.second);
+    if (!detail::both_within(v, detail::kExp10Tiny, detail::kExp10Main)) return detail::exp10_outside(x);
     detail::Double2 y;
     bool decided[2];
-    if (detail::exp10_fast(detail::pack(x.first, x.second), y, decided)) return {y[0], y[1]};
-    return detail::exp10_undecided(x, {y[0], y[1]}, decided);
+    using L = detail::Lanes<detail::Double2>;
+    if (detail::exp10_fast(v, y, decided)) return {L::lane(y, 0), L::lane(y, 1)};
+    return detail::exp10_undecided(x, {L::lane(y, 0), L::lane(y, 1)}, decided);
 }
 
 // y[i] = e^x[i] and 10^x[i] for i < count, count 1 or 2 (two lanes at once).

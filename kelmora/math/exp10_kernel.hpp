@@ -15,75 +15,61 @@
 
 namespace kelmora::math::detail {
 
-inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // 2^-56
-inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // 307
+inline constexpr double kExp10Tiny = 0x1p-56, kExp10Main = 307.0;
+inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // kExp10Tiny
+inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // kExp10Main
 
 // |S + lo - T e^r| < 2^-65.1 for S + lo in [0.99, 2.01] (docs/numerics.md),
 // plus the rounding of lo -/+ eps: 2^-64 covers both.
 inline constexpr double kExp10Eps = 0x1p-64;
 
-// Grid of the 25-bit split of dh: a multiple of 2^-34.
+// Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.
 inline constexpr double kSplit34 = 0x1.8p+18;
 
-template <class V>
-struct Exp10Constants {
-    V inv_step, step1, step2, split, eps, ln10, poly[5];
-};
-
-inline constexpr Exp10Constants<double> kExp10Scalar{
-    tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kExp10Eps, tables::kLn10,
+inline constexpr KernelConstants<double> kExp10Scalar{
+    tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kExp10Eps,
     {tables::kExp10Poly[0], tables::kExp10Poly[1], tables::kExp10Poly[2], tables::kExp10Poly[3],
      tables::kExp10Poly[4]}};
-extern const Exp10Constants<Double2> kExp10Pair;
+extern const KernelConstants<Double2> kExp10Pair;
 
-KELMORA_INLINE const Exp10Constants<double>& exp10_constants(double) { return kExp10Scalar; }
-KELMORA_INLINE const Exp10Constants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
+KELMORA_INLINE const KernelConstants<double>& exp10_constants(double) { return kExp10Scalar; }
+KELMORA_INLINE const KernelConstants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
 
 template <class V>
 KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     using namespace tables;
-    const Exp10Constants<V>& K = exp10_constants(x);
+    const KernelConstants<V>& K = exp10_constants(x);
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
-    // d = x - n log10(2)/256 as dh + dl; n kExp10Step1 and the subtraction
-    // are exact, as in the exp kernel.
+    // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the
+    // same grid argument), dhh
+    // t on the grid 2^-34 (at most 25 bits), dr = (t - dhh) - n kExp10Step2.
     const V t = x - n * K.step1;
     const V v = n * K.step2;
-    const V dh = t - v;
-    const V dl = (t - dh) - v;
-
-    const V dhh = (dh + K.split) - K.split;
-    const V dhl = dh - dhh;
+    const V dhh = (t + K.split) - K.split;
+    const V dr = (t - dhh) - v;
+    const V d = t - v;  // d itself, rounded once: for the polynomial
 
     const Entry<V> T = lookup(red, kPow2);
     const Entry<V> M = lookup(red, kPow2Ln10);
     const V hi = T.hi1 + T.hi2;  // exact
-    const V tlo = T.lo;
-    const V m1 = M.hi1, m2 = M.hi2, mlo = M.lo;
-    const V m = m1 + m2;  // exact: RN(T ln10)
+    const V m = M.hi1 + M.hi2;   // exact: RN(T ln10)
 
-    const V p1 = m1 * dhh;  // exact
-    const V p2 = m2 * dhh;  // exact
+    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact.
+    const V p1 = M.hi1 * dhh;
+    const V p2 = M.hi2 * dhh;
     const V s = hi + p1;
     const V s_err = (hi - s) + p1;
 
-    const V q = (dh * dh) *
-                (K.poly[0] +
-                 dh * (K.poly[1] + dh * (K.poly[2] + dh * (K.poly[3] + dh * K.poly[4]))));
-    // The split, the low part of d and its first-order effect on q:
-    // T ln10 (dhl + dl + ln10 dh dl).
-    const V b = dhl + (dl + (K.ln10 * dh) * dl);
-    const V w = hi * q + m * b;
-    const V lo = w + (p2 + (tlo + (s_err + mlo * dh)));
+    // q = d^2 (e2 + e3 d) + d^4 (e4 + e5 d + e6 d^2), e_k = ln10^k / k!.
+    const V d2 = d * d;
+    const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
 
-    const V below = s + (lo - K.eps);
-    const V above = s + (lo + K.eps);
-    const V scale = scale_of(red);
-    y = below * scale;
-    if (Lanes<V>::all_equal(below, above)) return true;
-    for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
-    return false;
+    // lo = hi q + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err, and the
+    // rounding test's bounds on it.
+    const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
+    return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
 
 }  // namespace kelmora::math::detail

@@ -9,7 +9,7 @@
 // 2^(j/256) = T comes from a table as hi1 + hi2 + lo, hi1 with 27 and hi2
 // with 26 significant bits, so that both products with a 25-bit part of r
 // are exact. e^r = 1 + r + q(r), q a degree-6 Taylor polynomial minus its
-// first two terms. The sum is formed as S + lo with S = hi + hi1 rh', and
+// first two terms. The sum is formed as S + lo with S = hi + hi1 rhh, and
 // rounded once: if S + (lo - eps) and S + (lo + eps) round to the same
 // double in the caller's mode, so does the exact value, and that double is
 // the result. Otherwise the accurate path decides.
@@ -22,31 +22,24 @@ namespace kelmora::math::detail {
 // Bounds of the fast path: |x| below 2^-54 is e^x = 1 + x to the last bit
 // in every mode (see exp.hpp), above 707 results approach the ends of the
 // normal range.
-inline constexpr std::uint64_t kExpTinyBits = 0x3c90000000000000ULL;  // 2^-54
-inline constexpr std::uint64_t kExpMainBits = 0x4086180000000000ULL;  // 707
+inline constexpr double kExpTiny = 0x1p-54, kExpMain = 707.0;
+inline constexpr std::uint64_t kExpTinyBits = 0x3c90000000000000ULL;  // kExpTiny
+inline constexpr std::uint64_t kExpMainBits = 0x4086180000000000ULL;  // kExpMain
 
 // |S + lo - T e^r| < 2^-65.6 for S + lo in [0.99, 2.01] (docs/numerics.md),
 // plus the rounding of lo -/+ eps itself: 2^-64 covers both.
 inline constexpr double kExpEps = 0x1p-64;
 
-// Grid of the 25-bit split of rh: rounded to a multiple of 2^-33.
+// Grid of the 25-bit part of r: t rounded to a multiple of 2^-33.
 inline constexpr double kSplit33 = 0x1.8p+19;
 
-// The constants of the kernel, per lane type. The two-lane set lives in
-// pair.cpp, out of sight of the compiler, so that each is one 16-byte
-// operand rather than a scalar broadcast at every use.
-template <class V>
-struct ExpConstants {
-    V inv_step, step1, step2, split, eps, poly[5];
-};
-
-inline constexpr ExpConstants<double> kExpScalar{
+inline constexpr KernelConstants<double> kExpScalar{
     tables::kExpInvStep, tables::kExpStep1, tables::kExpStep2, kSplit33, kExpEps,
     {tables::kExpPoly[0], tables::kExpPoly[1], tables::kExpPoly[2], tables::kExpPoly[3], tables::kExpPoly[4]}};
-extern const ExpConstants<Double2> kExpPair;
+extern const KernelConstants<Double2> kExpPair;
 
-KELMORA_INLINE const ExpConstants<double>& exp_constants(double) { return kExpScalar; }
-KELMORA_INLINE const ExpConstants<Double2>& exp_constants(Double2) { return kExpPair; }
+KELMORA_INLINE const KernelConstants<double>& exp_constants(double) { return kExpScalar; }
+KELMORA_INLINE const KernelConstants<Double2>& exp_constants(Double2) { return kExpPair; }
 
 // Fast path for one or two lanes, all with |x| in [2^-54, 707]. Returns
 // whether every lane was decided; y holds the results of the decided lanes
@@ -54,44 +47,41 @@ KELMORA_INLINE const ExpConstants<Double2>& exp_constants(Double2) { return kExp
 template <class V>
 KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     using namespace tables;
-    const ExpConstants<V>& K = exp_constants(x);
+    const KernelConstants<V>& K = exp_constants(x);
     const Reduced<V> red = reduce(x * K.inv_step);
     const V n = red.n;
 
-    // r = x - n ln2/256 as rh + rl. n kExpStep1 is exact (34 bits times
-    // |n| < 2^19) and so is the subtraction (Sterbenz: n = trunc(z)).
+    // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 18 bits,
+    // and for n != 0 both terms are multiples of 2^-61 (|x| > 2^-9) while
+    // |t| < 2^-8 (docs/numerics.md, 2.1).
+    // Then r = x - n ln2/256 = rhh + rr: rhh is t on the grid 2^-33 (at
+    // most 25 bits; t - rhh is exact but when |t| < 2^-33 rounds away from
+    // zero, then within 2^-85) and rr = (t - rhh) - n kExpStep2, below
+    // 2^-25 in size.
     const V t = x - n * K.step1;
     const V v = n * K.step2;
-    const V rh = t - v;
-    const V rl = (t - rh) - v;
-
-    // rh = rhh + rhl with rhh on the grid 2^-33: at most 25 bits.
-    const V rhh = (rh + K.split) - K.split;
-    const V rhl = rh - rhh;
+    const V rhh = (t + K.split) - K.split;
+    const V rr = (t - rhh) - v;
+    const V r = t - v;  // r itself, rounded once: for the polynomial
 
     const Entry<V> T = lookup(red, kPow2);
-    const V hi1 = T.hi1, hi2 = T.hi2, tlo = T.lo;
-    const V hi = hi1 + hi2;  // exact: the table's RN(2^(j/256))
+    const V hi = T.hi1 + T.hi2;  // exact: the table's RN(2^(j/256))
 
-    const V p1 = hi1 * rhh;  // exact
-    const V p2 = hi2 * rhh;  // exact
+    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two exact.
+    const V p1 = T.hi1 * rhh;
+    const V p2 = T.hi2 * rhh;
     const V s = hi + p1;
     const V s_err = (hi - s) + p1;
 
-    const V q = (rh * rh) *
-                (K.poly[0] + rh * (K.poly[1] + rh * (K.poly[2] + rh * (K.poly[3] + rh * K.poly[4]))));
-    // What the split and the low part of r add: T (rhl + rl + rh rl).
-    const V b = rhl + (rl + rh * rl);
-    const V w = hi * (q + b);
-    const V lo = w + (p2 + (tlo + (s_err + tlo * rh)));
+    // q = r^2 (c2 + c3 r) + r^4 (c4 + c5 r + c6 r^2): few dependent steps,
+    // since q is the last term to be known.
+    const V r2 = r * r;
+    const V q = r2 * (K.poly[0] + K.poly[1] * r) + (r2 * r2) * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]);
 
-    const V below = s + (lo - K.eps);
-    const V above = s + (lo + K.eps);
-    const V scale = scale_of(red);
-    y = below * scale;
-    if (Lanes<V>::all_equal(below, above)) return true;
-    for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
-    return false;
+    // lo = hi q + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err, and the
+    // rounding test's bounds on it: lo - eps and lo + eps.
+    const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
+    return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
 
 }  // namespace kelmora::math::detail

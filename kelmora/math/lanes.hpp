@@ -50,13 +50,34 @@ struct Lanes<double> {
 template <>
 struct Lanes<Double2> {
     static constexpr int kCount = 2;
+#if defined(__SSE2__)
+    static double lane(Double2 v, int i) {
+        const __m128d m = reinterpret_cast<__m128d>(v);
+        return _mm_cvtsd_f64(i == 0 ? m : _mm_unpackhi_pd(m, m));
+    }
+    static bool all_equal(Double2 a, Double2 b) {
+        return _mm_movemask_pd(_mm_cmpeq_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b))) == 3;
+    }
+#else
     static double lane(Double2 v, int i) { return v[i]; }
-
     static bool all_equal(Double2 a, Double2 b) {
         const auto same = a == b;
         return (same[0] & same[1]) != 0;
     }
+#endif
 };
+
+// Whether both lanes lie in [lo, hi] in magnitude (NaN does not).
+inline bool both_within(Double2 x, double lo, double hi) {
+#if defined(__SSE2__)
+    const __m128d a = _mm_and_pd(reinterpret_cast<__m128d>(x), _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+    const __m128d in = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(lo), a), _mm_cmple_pd(a, _mm_set1_pd(hi)));
+    return _mm_movemask_pd(in) == 3;
+#else
+    return x[0] == x[0] && x[1] == x[1] && lo <= (x[0] < 0 ? -x[0] : x[0]) && (x[0] < 0 ? -x[0] : x[0]) <= hi &&
+           lo <= (x[1] < 0 ? -x[1] : x[1]) && (x[1] < 0 ? -x[1] : x[1]) <= hi;
+#endif
+}
 
 // The reduction's integer n = trunc(z) and what follows from it: n as a
 // double, the table index j = n mod 256 and the exponent k = floor(n / 256).
@@ -78,8 +99,9 @@ struct Reduced<double> {
 
 KELMORA_INLINE Reduced<double> reduce(double z) {
     const std::int32_t n = static_cast<std::int32_t>(z);
-    const int j = n & 255;
-    return {static_cast<double>(n), j, (n - j) / 256};
+    // n >> 8 is floor(n / 256): the shift of a negative integer is
+    // arithmetic (C++20 requires it; GCC, Clang and MSVC always did).
+    return {static_cast<double>(n), n & 255, n >> 8};
 }
 
 KELMORA_INLINE Entry<double> lookup(const Reduced<double>& r, const tables::PowerOfTwo* table) {
@@ -141,5 +163,29 @@ KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
     return Double2{scale_of(r.lane[0]), scale_of(r.lane[1])};
 }
 #endif
+
+// The constants of a fast path, per lane type. The two-lane sets live in
+// pair.cpp, out of sight of the compiler, so that each is one 16-byte
+// operand rather than a scalar broadcast at every use.
+template <class V>
+struct KernelConstants {
+    V inv_step, step1, step2, split, eps, poly[5];
+};
+
+// The end of a fast path: the value S + hq + rest (hq the polynomial's
+// term, the last to be known) rounded once, by the rounding test: if
+// S + (hq + (rest - eps)) and S + (hq + (rest + eps)) round to the same
+// double in the caller's mode, so does the exact value, and the lane is
+// decided. Returns whether every lane is; y holds the decided lanes'
+// results, scaled by 2^k (exact: they are normal).
+template <class V>
+KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const Reduced<V>& red, V& y, bool decided[2]) {
+    const V below = s + (hq + (rest - eps));
+    const V above = s + (hq + (rest + eps));
+    y = below * scale_of(red);
+    if (Lanes<V>::all_equal(below, above)) return true;
+    for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
+    return false;
+}
 
 }  // namespace kelmora::math::detail

@@ -8,15 +8,15 @@ namespace {
 constexpr Double2 both(double c) { return Double2{c, c}; }
 }  // namespace
 
-const ExpConstants<Double2> kExpPair{
+const KernelConstants<Double2> kExpPair{
     both(kExpScalar.inv_step), both(kExpScalar.step1), both(kExpScalar.step2), both(kExpScalar.split),
     both(kExpScalar.eps),
     {both(kExpScalar.poly[0]), both(kExpScalar.poly[1]), both(kExpScalar.poly[2]), both(kExpScalar.poly[3]),
      both(kExpScalar.poly[4])}};
 
-const Exp10Constants<Double2> kExp10Pair{
+const KernelConstants<Double2> kExp10Pair{
     both(kExp10Scalar.inv_step), both(kExp10Scalar.step1), both(kExp10Scalar.step2), both(kExp10Scalar.split),
-    both(kExp10Scalar.eps), both(kExp10Scalar.ln10),
+    both(kExp10Scalar.eps),
     {both(kExp10Scalar.poly[0]), both(kExp10Scalar.poly[1]), both(kExp10Scalar.poly[2]),
      both(kExp10Scalar.poly[3]), both(kExp10Scalar.poly[4])}};
 

@@ -1,6 +1,5 @@
 #include "loader.hpp"
 
-#include <fstream>
 #include <utility>
 
 #if defined(_WIN32)
@@ -145,9 +144,6 @@ std::string program_directory() {
 
 #endif
 
-std::string library_beside_program() {
-    const std::string beside = program_directory() + library_file_name();
-    return std::ifstream(beside).good() ? beside : std::string(library_file_name());
-}
+std::string library_beside_program() { return program_directory() + library_file_name(); }
 
 }  // namespace kelmora::host

@@ -44,8 +44,8 @@ private:
 const char* library_file_name();
 // Directory of the running program, with a trailing separator.
 std::string program_directory();
-// The library built beside the running program. Where there is none (an
-// installed probe, say), the bare file name, for the loader to search for.
+// The library built beside the running program (it may not exist; it is
+// never replaced by a bare name for the loader to search for).
 std::string library_beside_program();
 // Whether this platform's export directory carries ordinals.
 constexpr bool has_ordinals() {

@@ -1,5 +1,6 @@
 #include "cli.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -9,13 +10,24 @@ namespace kelmora::probe {
 
 namespace {
 
-// Sweeps stop well before they could exhaust memory or patience.
-constexpr std::size_t kMaxSteps = 1000000;
+// A range's values are counted in a size_t and indexed exactly in a
+// double; sweeps are streamed, so the grid itself has no bound.
+constexpr double kMaxSteps = 1e9;
 
 double number(std::string_view option, std::string_view text) {
-    const auto v = parse_double(text);
-    if (!v) throw UsageError(std::string(option) + ": '" + std::string(text) + "' is not a number");
-    return *v;
+    const ParsedDouble v = parse_double(text);
+    const std::string quoted = std::string(option) + ": '" + std::string(text) + "' ";
+    switch (v.status) {
+    case ParsedDouble::Status::Ok:
+        return v.value;
+    case ParsedDouble::Status::NotANumber:
+        break;
+    case ParsedDouble::Status::Overflow:
+        throw UsageError(quoted + "is out of range (too large for a double)");
+    case ParsedDouble::Status::Underflow:
+        throw UsageError(quoted + "is out of range (too small for a double, it would be 0)");
+    }
+    throw UsageError(quoted + "is not a number");
 }
 
 Range parse_range(std::string_view option, std::string_view text, bool ranges_allowed) {
@@ -37,9 +49,8 @@ Range parse_range(std::string_view option, std::string_view text, bool ranges_al
         throw UsageError(std::string(option) + ": the range's start, stop and step must be finite");
     if (!(r.step > 0)) throw UsageError(std::string(option) + ": the step must be positive");
     if (r.start > r.stop) throw UsageError(std::string(option) + ": the start is past the stop");
-    if ((r.stop - r.start) / r.step >= double(kMaxSteps))
-        throw UsageError(std::string(option) + ": more than " + std::to_string(kMaxSteps) +
-                         " steps");
+    if (!((r.stop - r.start) / r.step < kMaxSteps))
+        throw UsageError(std::string(option) + ": more than 1000000000 steps");
     return r;
 }
 
@@ -52,18 +63,48 @@ void parse_composition(std::string_view text, State& s) {
     s.y[1] = number("--composition", text.substr(comma + 1));
 }
 
+// A picture's file name ends in .svg or .png (in any case).
+std::string picture_file(std::string_view option, std::string_view text) {
+    if (text.empty()) throw UsageError(std::string(option) + ": the file name is empty");
+    std::string lower(text.size() >= 4 ? text.substr(text.size() - 4) : text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower != ".svg" && lower != ".png")
+        throw UsageError(std::string(option) + ": '" + std::string(text) +
+                         "' must end in .svg or .png");
+    return std::string(text);
+}
+
+void parse_size(std::string_view text, Options& o) {
+    const auto comma = text.find(',');
+    const auto w = comma == std::string_view::npos ? std::nullopt : parse_integer(text.substr(0, comma));
+    const auto h = comma == std::string_view::npos ? std::nullopt : parse_integer(text.substr(comma + 1));
+    if (!w || !h || *w < 64 || *h < 64 || *w > 10000 || *h > 10000)
+        throw UsageError("--size: '" + std::string(text) +
+                         "' must be W,H in pixels, each from 64 to 10000");
+    o.width = static_cast<int>(*w);
+    o.height = static_cast<int>(*h);
+}
+
 }  // namespace
 
-std::vector<double> Range::values() const {
-    std::vector<double> out;
-    if (start == stop) return {start};
-    // Steps are counted, not accumulated, and the stop value is included
-    // when the steps reach it (allowing for the rounding of the quotient).
+Picture picture_format(const std::string& file) {
+    const char c = file.empty() ? 's' : file[file.size() - 3];
+    return (c == 'p' || c == 'P') ? Picture::Png : Picture::Svg;
+}
+
+std::size_t Range::count() const {
+    if (start == stop) return 1;
+    // The stop is reached when the quotient, allowing for its rounding, is
+    // a whole number of steps.
     const double span = (stop - start) / step;
-    const auto n = static_cast<std::size_t>(std::floor(span * (1.0 + 1e-12)));
-    for (std::size_t i = 0; i <= n; ++i) out.push_back(start + double(i) * step);
-    if (std::fabs(out.back() - stop) <= 1e-9 * step) out.back() = stop;
-    return out;
+    return static_cast<std::size_t>(std::floor(span * (1.0 + 1e-12))) + 1;
+}
+
+double Range::at(std::size_t i) const {
+    if (start == stop) return start;
+    const double v = start + double(i) * step;
+    if (i + 1 == count() && std::fabs(v - stop) <= 1e-9 * step) return stop;
+    return v;
 }
 
 Options parse_command_line(int argc, char** argv) {
@@ -74,9 +115,11 @@ Options parse_command_line(int argc, char** argv) {
         if (word == "sweep") o.mode = Mode::Sweep, ++i;
         else if (word == "compare") o.mode = Mode::Compare, ++i;
         else if (word == "exports") o.mode = Mode::Exports, ++i;
+        else if (word == "plot") o.mode = Mode::Plot, ++i;
         else if (word == "help" || word == "--help" || word == "-h") return o.mode = Mode::Help, o;
     }
-    const bool state_mode = o.mode == Mode::State || o.mode == Mode::Sweep;
+    const bool state_mode = o.mode == Mode::State || o.mode == Mode::Sweep || o.mode == Mode::Plot;
+    const bool ranges = o.mode == Mode::Sweep || o.mode == Mode::Plot;
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -86,6 +129,10 @@ Options parse_command_line(int argc, char** argv) {
         if (arg.substr(0, 2) != "--") {
             if (o.mode == Mode::Compare) {
                 o.libraries.emplace_back(arg);
+                continue;
+            }
+            if (o.mode == Mode::Plot && o.property.empty()) {
+                o.property = arg;
                 continue;
             }
             throw UsageError("'" + std::string(arg) + "': unexpected argument");
@@ -100,7 +147,7 @@ Options parse_command_line(int argc, char** argv) {
             value = argv[++i];
         }
         const std::string option(name);
-        if (name == "--format") {
+        if (name == "--format" && o.mode != Mode::Plot) {
             if (value == "text") o.format = Format::Text;
             else if (value == "csv") o.format = Format::Csv;
             else if (value == "json") o.format = Format::Json;
@@ -109,9 +156,11 @@ Options parse_command_line(int argc, char** argv) {
             if (value.empty()) throw UsageError("--library: the path is empty");
             o.library = value;
         } else if (name == "--temperature" && state_mode) {
-            o.temperature = parse_range(option, value, o.mode == Mode::Sweep);
+            o.temperature = parse_range(option, value, ranges);
+            o.temperature_given = true;
         } else if (name == "--pressure" && state_mode) {
-            o.pressure = parse_range(option, value, o.mode == Mode::Sweep);
+            o.pressure = parse_range(option, value, ranges);
+            o.pressure_given = true;
         } else if (name == "--composition" && state_mode) {
             parse_composition(value, o.state);
         } else if (name == "--count" && state_mode) {
@@ -124,12 +173,34 @@ Options parse_command_line(int argc, char** argv) {
                 throw UsageError("--max-ulps: '" + std::string(value) +
                                  "' is not a whole number of 0 or more");
             o.max_ulps = static_cast<std::uint64_t>(*n);
+        } else if ((name == "--output" && o.mode == Mode::Plot) ||
+                   (name == "--plot" && o.mode == Mode::Compare)) {
+            o.plot_file = picture_file(option, value);
+        } else if (name == "--size" && (o.mode == Mode::Plot || o.mode == Mode::Compare)) {
+            parse_size(value, o);
+        } else if (name == "--title" && o.mode == Mode::Plot) {
+            // The title is drawn as it stands: one line of text.
+            for (const char c : value)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    throw UsageError("--title: must be one line without control characters");
+            o.title = value;
         } else {
             throw UsageError(option + ": unknown option here (see --help)");
         }
     }
     if (o.mode == Mode::Compare && o.libraries.size() != 2)
         throw UsageError("compare: needs exactly two libraries, LIB_A LIB_B");
+#if defined(_WIN32)
+    if (o.mode == Mode::Plot || !o.plot_file.empty())
+        throw UsageError(std::string(o.mode == Mode::Plot ? "plot" : "--plot") +
+                         ": this Windows build does not start gnuplot; draw with the Linux build");
+#endif
+    if (o.mode == Mode::Plot) {
+        if (o.property.empty())
+            throw UsageError("plot: needs a property: loading, viscosity, enthalpy, heat-capacity "
+                             "or mass-transfer");
+        if (o.plot_file.empty()) throw UsageError("plot: needs --output FILE (.svg or .png)");
+    }
     o.state.T = o.temperature.start;
     o.state.P = o.pressure.start;
     return o;
@@ -143,15 +214,26 @@ const char* usage_text() {
       composition 0.75,0.25, count 2) and prints what each writes
   kelmora-probe sweep [--temperature START:STOP:STEP] [--pressure START:STOP:STEP]
                 [--library PATH] [--composition Y1,Y2] [--count N] [--format ...]
-      one row per state (both ranges: a grid), one column per output
-  kelmora-probe compare LIB_A LIB_B [--max-ulps N] [--format ...]
+      one row per state (both ranges: a grid), one column per output,
+      written as it is computed
+  kelmora-probe compare LIB_A LIB_B [--max-ulps N] [--format ...] [--plot FILE]
       calls both builds over a fixed grid of states and reports, per entry
       point, how many results are bit-identical and the largest distance in
-      units in the last place; exit 0 when all are within N (default 0), 1 if not
+      units in the last place; exit 0 when all are within N (default 0), 1 if not;
+      --plot FILE also draws where in temperature and pressure they differ
   kelmora-probe exports [--library PATH] [--format ...]
       resolves the eight entry points (and on Windows their ordinals); exit 1
       if any is missing
-The library defaults to the one built beside the probe. Usage errors exit 2.
+  kelmora-probe plot PROPERTY --output FILE [--temperature START:STOP:STEP]
+                [--pressure START:STOP:STEP] [--composition Y1,Y2] [--count N]
+                [--library PATH] [--title TEXT] [--size W,H]
+      draws PROPERTY (loading, mass-transfer against pressure; viscosity,
+      enthalpy, heat-capacity against temperature) with gnuplot into FILE,
+      SVG or PNG by its extension (default size 1280,800)
+The library defaults to the probe's own: the one beside it, else the one
+installed in the library folder next to its own. --library PATH is always a
+file path (a bare name is the file in the current folder). Usage errors, and
+a report that cannot be written, exit 2.
 )";
 }
 

@@ -15,13 +15,17 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Mode { State, Sweep, Compare, Exports, Help };
+enum class Mode { State, Sweep, Compare, Exports, Plot, Help };
 enum class Format { Text, Csv, Json };
 
 // START:STOP:STEP, or a single value (start == stop).
 struct Range {
     double start = 0, stop = 0, step = 1;
-    std::vector<double> values() const;
+    // The number of values: the steps from the start that reach the stop,
+    // the stop included when a step lands on it.
+    std::size_t count() const;
+    // Value i of count(); steps are counted, not accumulated.
+    double at(std::size_t i) const;
 };
 
 struct Options {
@@ -33,7 +37,17 @@ struct Options {
     State state;  // temperature and pressure taken from the ranges' starts
     Format format = Format::Text;
     std::uint64_t max_ulps = 0;
+    // plot, and compare --plot
+    std::string property;      // plot: what to draw
+    std::string plot_file;     // the picture's file: .svg or .png
+    std::string title;         // plot: --title, or empty for the default
+    bool temperature_given = false, pressure_given = false;
+    int width = 1280, height = 800;
 };
+
+// The picture formats, chosen by the file's extension.
+enum class Picture { Svg, Png };
+Picture picture_format(const std::string& file);
 
 Options parse_command_line(int argc, char** argv);
 const char* usage_text();

@@ -4,18 +4,6 @@
 
 namespace kelmora::probe {
 
-const EntryInfo kEntries[8] = {
-    {"QUORAX_PUAVMOLW", 1, "mean molecular weight", "g/mol", Output::Scalar, "mw", true},
-    {"QUORAX_PUGDH", 2, "heat of adsorption", "kJ/mol", Output::PerComponent, "dh"},
-    {"QUORAX_PUGENTHM", 3, "molar enthalpy", "kJ/mol", Output::Scalar, "h"},
-    {"QUORAX_PUGHCAPMCV", 4, "molar heat capacity", "kJ/(mol K)", Output::Scalar, "cp"},
-    {"QUORAX_PUGISOPP", 5, "equilibrium loading", "", Output::PerComponent, "q"},
-    {"QUORAX_PUGMTC", 6, "mass-transfer coefficient", "", Output::PerComponent, "k"},
-    {"QUORAX_PUGVISC", 7, "viscosity", "Pa s", Output::Scalar, "mu"},
-    {"QUORAX_PUMOLWTS", 8, "component molecular weights (writes nothing)", "", Output::Nothing,
-     "mws"},
-};
-
 const std::uint64_t kUnwritten = 0x7ff4dead0000beefull;
 
 bool unwritten(double x) {
@@ -38,20 +26,23 @@ std::size_t outputs_for(const EntryInfo& e, std::int64_t count) {
     return count >= 2 ? 2 : 1;
 }
 
-std::vector<double> evaluate(kelmora_entry_fn* fn, const EntryInfo& e, const State& s) {
+Outputs evaluate(kelmora_entry_fn* fn, const EntryInfo& e, const State& s) {
     // RIN = (y1, y2, P, -, T): no input where its number would put it.
     const double rin[5] = {s.y[0], s.y[1], s.P, 0.0, s.T};
     const std::int64_t iin[4] = {s.count, s.count, s.count, s.count};
     const std::int64_t state_positions[6] = {5, 3, 1, 4, 4, 4};
     const std::int64_t composition_first[1] = {1};
     const std::int64_t routpos = 2;
-    double rout[4];
+    double rout[kMaxOutputs + 2];
     double unset;
     std::memcpy(&unset, &kUnwritten, sizeof unset);
     for (double& v : rout) v = unset;
     fn(rin, iin, rout, nullptr, e.composition_first ? composition_first : state_positions, &routpos,
        nullptr);
-    return std::vector<double>(rout + 1, rout + 1 + outputs_for(e, s.count));
+    Outputs out;
+    out.n = outputs_for(e, s.count);
+    for (std::size_t k = 0; k < out.n; ++k) out.v[k] = rout[1 + k];
+    return out;
 }
 
 }  // namespace kelmora::probe

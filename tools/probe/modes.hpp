@@ -1,16 +1,16 @@
-// The probe's modes. Each writes its whole report to `out` only once it is
-// complete, and returns the exit status.
+// The probe's modes. Each writes its report to `out` as it goes and
+// returns the exit status.
 #pragma once
 
-#include <ostream>
-
 #include "cli.hpp"
+#include "output.hpp"
 
 namespace kelmora::probe {
 
-int run_state(const Options& o, std::ostream& out);
-int run_sweep(const Options& o, std::ostream& out);
-int run_compare(const Options& o, std::ostream& out);
-int run_exports(const Options& o, std::ostream& out);
+int run_state(const Options& o, Sink& out);
+int run_sweep(const Options& o, Sink& out);
+int run_compare(const Options& o, Sink& out);
+int run_exports(const Options& o, Sink& out);
+int run_plot(const Options& o, Sink& out);
 
 }  // namespace kelmora::probe

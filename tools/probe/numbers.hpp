@@ -9,17 +9,34 @@
 
 namespace kelmora::probe {
 
-// A finite or non-finite double written in full ("1e-3", "nan", "-inf"), or
-// nothing when the text is not a number.
-std::optional<double> parse_double(std::string_view text);
+struct ParsedDouble {
+    enum class Status {
+        Ok,
+        NotANumber,
+        Overflow,   // a finite decimal that would become an infinity
+        Underflow,  // a decimal other than zero that would become zero
+    };
+    Status status = Status::NotANumber;
+    double value = 0.0;
+};
+
+// A double written in full: a finite decimal or hexadecimal number, or
+// "inf", "-inf", "infinity", "nan" in any case. A number too large for a
+// double, or too small to be told from zero, is not taken as an infinity or
+// a zero: it is reported as out of range. Subnormal values are numbers like
+// any other.
+ParsedDouble parse_double(std::string_view text);
 std::optional<std::int64_t> parse_integer(std::string_view text);
 
 // Shortest round-trip form: "8.503250122070312", "nan", "inf", "-inf".
 std::string shortest(double x);
+void append_shortest(std::string& out, double x);
 // The same for JSON, where non-finite values are the strings "NaN",
 // "Infinity" and "-Infinity".
+void append_json_number(std::string& out, double x);
 std::string json_number(double x);
 // A JSON string literal.
+void append_json_string(std::string& out, std::string_view s);
 std::string json_string(std::string_view s);
 
 }  // namespace kelmora::probe

@@ -1,0 +1,217 @@
+# Runs kelmora-probe plot, and compare --plot, and checks the pictures: an
+# SVG parses as XML (svg-summary) and holds the axis titles and one curve per
+# series asked for; a PNG has the PNG signature and the size asked for; the
+# errors leave no file behind. Called by CTest with -DPROBE=<program>
+# -DSUMMARY=<svg-summary> -DLIBRARY=<library> -DNUDGED=<library>
+# -DWORKDIR=<scratch folder>.
+
+set(failures 0)
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+
+# plot_case(NAME <name> ARGS <args...> EXIT <status> [FILE <picture>]
+#           [TEXT <regex>...] [CURVES <n>] [CURVE <regex>...] [DRAWN] [GAP]
+#           [PNG_SIZE <w> <h>] [STDERR <regex>...] [ENV <var=value>...] [NO_FILE])
+# TEXT: a text element of the SVG matches. CURVE: a curve's title matches.
+# DRAWN: every curve has a line of at least two segments. GAP: some curve is
+# broken in two or more pieces. NO_FILE: FILE does not exist afterwards, and
+# no temporary file is left beside it.
+function(plot_case)
+    cmake_parse_arguments(C "DRAWN;GAP;NO_FILE" "NAME;EXIT;FILE;CURVES"
+        "ARGS;TEXT;CURVE;PNG_SIZE;STDERR;ENV" ${ARGN})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${C_ENV} ${PROBE} ${C_ARGS}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(problems "")
+    if(NOT status STREQUAL C_EXIT)
+        string(APPEND problems "  exit status ${status}, expected ${C_EXIT}\n")
+    endif()
+    foreach(re IN LISTS C_STDERR)
+        if(NOT err MATCHES "${re}")
+            string(APPEND problems "  stderr does not match: ${re}\n")
+        endif()
+    endforeach()
+    if(C_EXIT STREQUAL "2")
+        string(REGEX MATCHALL "\n" newlines "${err}")
+        list(LENGTH newlines n)
+        if(NOT n EQUAL 1 OR NOT err MATCHES "^kelmora-probe: ")
+            string(APPEND problems "  stderr is not one 'kelmora-probe: ...' line\n")
+        endif()
+    endif()
+    if(C_NO_FILE)
+        get_filename_component(folder ${C_FILE} DIRECTORY)
+        file(GLOB left_over ${folder}/.kelmora-probe-plot-*)
+        if(EXISTS ${C_FILE} OR left_over)
+            string(APPEND problems "  left behind: ${C_FILE} ${left_over}\n")
+        endif()
+    endif()
+    if(C_FILE AND C_FILE MATCHES "\\.svg$" AND NOT C_NO_FILE)
+        execute_process(COMMAND ${SUMMARY} ${C_FILE}
+            RESULT_VARIABLE parsed OUTPUT_VARIABLE summary ERROR_VARIABLE why)
+        if(NOT parsed EQUAL 0)
+            string(APPEND problems "  not an SVG picture: ${why}\n")
+        endif()
+        string(REGEX MATCHALL "text: [^\n]*" texts "${summary}")
+        foreach(re IN LISTS C_TEXT)
+            set(found FALSE)
+            foreach(t IN LISTS texts)
+                if(t MATCHES "^text: ${re}$")
+                    set(found TRUE)
+                endif()
+            endforeach()
+            if(NOT found)
+                string(APPEND problems "  no text '${re}'\n")
+            endif()
+        endforeach()
+        string(REGEX MATCHALL "curve: [^\n]*" curves "${summary}")
+        list(LENGTH curves n_curves)
+        if(DEFINED C_CURVES AND NOT n_curves EQUAL C_CURVES)
+            string(APPEND problems "  ${n_curves} curves, expected ${C_CURVES}\n")
+        endif()
+        foreach(re IN LISTS C_CURVE)
+            set(found FALSE)
+            foreach(c IN LISTS curves)
+                if(c MATCHES "^curve: ${re}\\|")
+                    set(found TRUE)
+                endif()
+            endforeach()
+            if(NOT found)
+                string(APPEND problems "  no curve titled '${re}'\n")
+            endif()
+        endforeach()
+        set(broken FALSE)
+        foreach(c IN LISTS curves)
+            string(REGEX MATCH "\\|([0-9]+)\\|([0-9]+)$" _ "${c}")
+            # One move and one line are the key's sample of the curve.
+            if(C_DRAWN AND CMAKE_MATCH_2 LESS 3)
+                string(APPEND problems "  not drawn: ${c}\n")
+            endif()
+            if(CMAKE_MATCH_1 GREATER 2)
+                set(broken TRUE)
+            endif()
+        endforeach()
+        if(C_GAP AND NOT broken)
+            string(APPEND problems "  no curve has a gap\n")
+        endif()
+    endif()
+    if(C_PNG_SIZE)
+        file(READ ${C_FILE} head LIMIT 24 HEX)
+        list(GET C_PNG_SIZE 0 w)
+        list(GET C_PNG_SIZE 1 h)
+        math(EXPR w "${w}" OUTPUT_FORMAT HEXADECIMAL)
+        math(EXPR h "${h}" OUTPUT_FORMAT HEXADECIMAL)
+        string(REGEX REPLACE "^0x" "" w "${w}")
+        string(REGEX REPLACE "^0x" "" h "${h}")
+        foreach(v w h)
+            string(LENGTH "${${v}}" len)
+            while(len LESS 8)
+                set(${v} "0${${v}}")
+                math(EXPR len "${len} + 1")
+            endwhile()
+        endforeach()
+        string(TOLOWER "89504e470d0a1a0a0000000d49484452${w}${h}" expected)
+        if(NOT head STREQUAL expected)
+            string(APPEND problems "  PNG header ${head}, expected ${expected}\n")
+        endif()
+    endif()
+    if(problems)
+        math(EXPR n "${failures} + 1")
+        set(failures ${n} PARENT_SCOPE)
+        message(SEND_ERROR "case '${C_NAME}' (${C_ARGS}):\n${problems}stdout:\n${out}\nstderr:\n${err}")
+    else()
+        message(STATUS "ok: ${C_NAME}")
+    endif()
+endfunction()
+
+set(w ${WORKDIR})
+set(T "temperature \\(K\\)")
+
+# Each property, in both formats, with its axis titles and its curves.
+plot_case(NAME "loading" EXIT 0 ARGS plot loading --output ${w}/loading.svg FILE ${w}/loading.svg
+    TEXT "pressure" "loading" CURVES 6 DRAWN
+    CURVE "hydrogen, T = 250 K" "nitrogen, T = 250 K" "hydrogen, T = 300 K" "nitrogen, T = 300 K"
+          "hydrogen, T = 350 K" "nitrogen, T = 350 K")
+plot_case(NAME "mass-transfer" EXIT 0 ARGS plot mass-transfer --output ${w}/mtc.svg FILE ${w}/mtc.svg
+    TEXT "pressure" "mass-transfer coefficient" CURVES 2 DRAWN
+    CURVE "hydrogen, T = 300 K" "nitrogen, T = 300 K")
+foreach(p "viscosity|viscosity \\(Pa s\\)" "enthalpy|enthalpy \\(kJ/mol\\)"
+          "heat-capacity|heat capacity \\(kJ/\\(mol K\\)\\)")
+    string(REPLACE "|" ";" p "${p}")
+    list(GET p 0 property)
+    list(GET p 1 label)
+    plot_case(NAME "${property}" EXIT 0 ARGS plot ${property} --output ${w}/${property}.svg
+        FILE ${w}/${property}.svg TEXT "${T}" "${label}" CURVES 1 CURVE "P = 5" DRAWN)
+endforeach()
+foreach(property loading mass-transfer viscosity enthalpy heat-capacity)
+    plot_case(NAME "${property}, PNG" EXIT 0 ARGS plot ${property} --output ${w}/${property}.png
+        FILE ${w}/${property}.png PNG_SIZE 1280 800)
+endforeach()
+plot_case(NAME "PNG of another size" EXIT 0 ARGS plot loading --output ${w}/small.PNG --size 640,400
+    FILE ${w}/small.PNG PNG_SIZE 640 400)
+
+# The curves asked for, and the title as it stands.
+plot_case(NAME "one component, five temperatures" EXIT 0
+    ARGS plot loading --temperature 200:280:20 --pressure 1:10:0.5 --count 1 --output ${w}/h2.svg
+    FILE ${w}/h2.svg CURVES 5 DRAWN CURVE "hydrogen, T = 200 K" "hydrogen, T = 280 K")
+plot_case(NAME "one curve per pressure" EXIT 0
+    ARGS plot heat-capacity --pressure 1:3:1 --temperature 200:400:10 --output ${w}/cp.svg
+    FILE ${w}/cp.svg CURVES 3 DRAWN CURVE "P = 1" "P = 2" "P = 3")
+plot_case(NAME "title drawn as it stands" EXIT 0
+    ARGS plot enthalpy --title "it's `date` $HOME a_b^c {x}" --output ${w}/title.svg
+    FILE ${w}/title.svg TEXT "it's `date` \\$HOME a_b\\^c {x}")
+# The viscosity is infinite at 0 K: a gap in the curve, not a point.
+plot_case(NAME "non-finite values are gaps" EXIT 0
+    ARGS plot viscosity --temperature -10:10:0.5 --output ${w}/gap.svg FILE ${w}/gap.svg
+    CURVES 1 GAP)
+
+# compare draws where two builds differ and keeps its exit status.
+plot_case(NAME "compare map of two builds that differ" EXIT 1
+    ARGS compare ${LIBRARY} ${NUDGED} --plot ${w}/differ.svg FILE ${w}/differ.svg
+    TEXT "largest distance \\(ulp\\)" "temperature \\(K\\)" "pressure" CURVE "different")
+plot_case(NAME "compare map of a build with itself" EXIT 0
+    ARGS compare ${LIBRARY} ${LIBRARY} --plot ${w}/same.svg FILE ${w}/same.svg
+    TEXT "largest distance \\(ulp\\)" CURVE "identical")
+plot_case(NAME "compare map, PNG" EXIT 1 ARGS compare ${LIBRARY} ${NUDGED} --plot ${w}/differ.png
+    FILE ${w}/differ.png PNG_SIZE 1280 800)
+
+# Errors: one line, exit 2, nothing left behind.
+plot_case(NAME "unknown property" EXIT 2 ARGS plot density --output ${w}/e1.svg FILE ${w}/e1.svg
+    NO_FILE STDERR "plot: 'density' is not a property")
+plot_case(NAME "unknown extension" EXIT 2 ARGS plot loading --output ${w}/e2.jpg FILE ${w}/e2.jpg
+    NO_FILE STDERR "--output: '[^']*e2\\.jpg' must end in \\.svg or \\.png")
+plot_case(NAME "compare, unknown extension" EXIT 2 ARGS compare ${LIBRARY} ${LIBRARY} --plot ${w}/e3.pdf
+    FILE ${w}/e3.pdf NO_FILE STDERR "--plot: '[^']*e3\\.pdf' must end in \\.svg or \\.png")
+plot_case(NAME "no output" EXIT 2 ARGS plot loading STDERR "plot: needs --output FILE")
+plot_case(NAME "no property" EXIT 2 ARGS plot --output ${w}/e4.svg STDERR "plot: needs a property")
+plot_case(NAME "size too small" EXIT 2 ARGS plot loading --size 10,10 --output ${w}/e5.png
+    FILE ${w}/e5.png NO_FILE STDERR "--size: '10,10'")
+plot_case(NAME "title of two lines" EXIT 2 ARGS plot loading "--title=a\nb" --output ${w}/e6.svg
+    FILE ${w}/e6.svg NO_FILE STDERR "--title: must be one line")
+plot_case(NAME "count without values" EXIT 2 ARGS plot loading --count 0 --output ${w}/e7.svg
+    FILE ${w}/e7.svg NO_FILE STDERR "--count: a count of 0 gives no value to draw")
+plot_case(NAME "axis without a range" EXIT 2 ARGS plot viscosity --temperature 300 --output ${w}/e8.svg
+    FILE ${w}/e8.svg NO_FILE STDERR "--temperature: the axis of the plot needs a range")
+plot_case(NAME "folder that does not exist" EXIT 2 ARGS plot loading --output ${w}/none/e9.svg
+    FILE ${w}/none/e9.svg NO_FILE STDERR "e9\\.svg: cannot write a file there: No such file or directory")
+file(MAKE_DIRECTORY ${w}/empty-path)
+plot_case(NAME "gnuplot not installed" EXIT 2 ENV PATH=${w}/empty-path
+    ARGS plot loading --output ${w}/e10.svg FILE ${w}/e10.svg NO_FILE
+    STDERR "plot: gnuplot is not installed \\(Debian package gnuplot-nox\\)")
+# A gnuplot that writes half a picture and fails: its complaint is the
+# error, and a picture drawn before stays as it was.
+file(MAKE_DIRECTORY ${w}/failing-path)
+file(WRITE ${w}/failing-path/gnuplot
+    "#!/bin/sh\ncat >/dev/null\necho '<svg'\necho 'gnuplot> plot' >&2\necho '         line 7: simulated failure' >&2\necho '' >&2\nexit 1\n")
+file(CHMOD ${w}/failing-path/gnuplot PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+file(WRITE ${w}/kept.svg "earlier picture\n")
+plot_case(NAME "gnuplot failing" EXIT 2 ENV PATH=${w}/failing-path
+    ARGS plot loading --output ${w}/kept.svg STDERR "gnuplot: line 7: simulated failure")
+file(READ ${w}/kept.svg kept)
+file(GLOB left_over ${w}/.kelmora-probe-plot-*)
+if(NOT kept STREQUAL "earlier picture\n" OR left_over)
+    math(EXPR failures "${failures} + 1")
+    message(SEND_ERROR "case 'gnuplot failing': the earlier picture was replaced or a partial file left: ${left_over}")
+endif()
+
+if(failures)
+    message(FATAL_ERROR "${failures} failures")
+endif()

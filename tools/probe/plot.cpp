@@ -1,0 +1,250 @@
+// plot: one property of the gas drawn against pressure or temperature, one
+// curve per component and per value of the other variable; and the map of
+// compare.
+#include "plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "gnuplot.hpp"
+#include "library.hpp"
+#include "numbers.hpp"
+
+namespace kelmora::probe {
+
+namespace {
+
+enum class Axis { Pressure, Temperature };
+
+struct Property {
+    const char* name;   // on the command line
+    const char* entry;  // the entry point that computes it
+    Axis axis;
+    const char* label;  // the value axis: the quantity and its unit
+};
+
+const Property kProperties[] = {
+    {"loading", "QUORAX_PUGISOPP", Axis::Pressure, "loading"},
+    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient"},
+    {"viscosity", "QUORAX_PUGVISC", Axis::Temperature, "viscosity (Pa s)"},
+    {"enthalpy", "QUORAX_PUGENTHM", Axis::Temperature, "enthalpy (kJ/mol)"},
+    {"heat-capacity", "QUORAX_PUGHCAPMCV", Axis::Temperature, "heat capacity (kJ/(mol K))"},
+};
+
+const char* const kComponentNames[] = {"hydrogen", "nitrogen"};
+
+// A picture of a million points is already more than a reader can see.
+constexpr std::size_t kMaxPoints = 1000000;
+constexpr std::size_t kMaxCurves = 100;
+
+const Property& property_named(const std::string& name) {
+    for (const Property& p : kProperties)
+        if (name == p.name) return p;
+    throw UsageError("plot: '" + name +
+                     "' is not a property (loading, mass-transfer, viscosity, enthalpy, "
+                     "heat-capacity)");
+}
+
+std::size_t entry_index(const char* name) {
+    for (std::size_t e = 0; e < kEntryCount; ++e)
+        if (std::strcmp(kEntries[e].name, name) == 0) return e;
+    throw std::logic_error(std::string("no entry point ") + name);
+}
+
+std::string file_name(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The terminal and the settings every picture shares.
+std::string script_head(const Options& o, const std::string& title) {
+    const std::string size = std::to_string(o.width) + "," + std::to_string(o.height);
+    std::string s = picture_format(o.plot_file) == Picture::Png
+                        ? "set terminal pngcairo size " + size +
+                              " enhanced font 'sans,12' background rgb 'white'\n"
+                        : "set terminal svg size " + size +
+                              " dynamic enhanced font 'sans,14' background rgb 'white'\n";
+    s += "set encoding utf8\n";
+    s += "set title " + gnuplot_string(title) + " noenhanced\n";
+    return s;
+}
+
+// A curve as a datablock: "x y" lines, a blank line (a break in the curve)
+// where the value is not a finite number, so that such a point is a gap
+// and never drawn at a wrong place.
+struct Curve {
+    std::string title;
+    std::string data;
+    bool in_gap = true;
+    std::size_t points = 0;
+
+    void add(double x, double y) {
+        if (std::isfinite(y) && !unwritten(y)) {
+            append_shortest(data, x);
+            data += ' ';
+            append_shortest(data, y);
+            data += '\n';
+            in_gap = false;
+            ++points;
+        } else if (!in_gap) {
+            data += '\n';
+            in_gap = true;
+        }
+    }
+};
+
+}  // namespace
+
+int run_plot(const Options& o, Sink& out) {
+    const Property& property = property_named(o.property);
+    const bool against_pressure = property.axis == Axis::Pressure;
+    // The axis range and the family of curves, with their defaults.
+    Range x = against_pressure ? (o.pressure_given ? o.pressure : Range{0.1, 30.0, 0.1})
+                               : (o.temperature_given ? o.temperature : Range{150.0, 1000.0, 1.0});
+    Range family = against_pressure
+                       ? (o.temperature_given ? o.temperature
+                                              : (std::strcmp(property.name, "loading") == 0
+                                                     ? Range{250.0, 350.0, 50.0}
+                                                     : Range{300.0, 300.0, 1.0}))
+                       : o.pressure;
+    const char* x_option = against_pressure ? "--pressure" : "--temperature";
+    if (x.count() < 2)
+        throw UsageError(std::string(x_option) + ": the axis of the plot needs a range START:STOP:STEP");
+    const std::size_t e = entry_index(property.entry);
+    const std::size_t per_state = outputs_for(kEntries[e], o.state.count);
+    if (per_state == 0)
+        throw UsageError("--count: a count of " + std::to_string(o.state.count) +
+                         " gives no value to draw");
+    if (family.count() * per_state > kMaxCurves)
+        throw UsageError("plot: more than " + std::to_string(kMaxCurves) + " curves");
+    if (family.count() * x.count() > kMaxPoints)
+        throw UsageError("plot: more than " + std::to_string(kMaxPoints) +
+                         " points; take larger steps");
+
+    const host::Library lib = load_library_or_own(o.library);
+    const std::string path = lib.path();
+    const EntryPoints fns = resolve(lib, path);
+
+    std::vector<Curve> curves;
+    State s = o.state;
+    for (std::size_t f = 0; f < family.count(); ++f) {
+        const double v = family.at(f);
+        const std::string which = against_pressure ? "T = " + shortest(v) + " K" : "P = " + shortest(v);
+        const std::size_t first = curves.size();
+        for (std::size_t k = 0; k < per_state; ++k) {
+            Curve c;
+            c.title = kEntries[e].output == Output::PerComponent
+                          ? std::string(k < 2 ? kComponentNames[k] : "component") + ", " + which
+                          : which;
+            curves.push_back(std::move(c));
+        }
+        (against_pressure ? s.T : s.P) = v;
+        for (std::size_t i = 0; i < x.count(); ++i) {
+            const double xv = x.at(i);
+            (against_pressure ? s.P : s.T) = xv;
+            const Outputs r = evaluate(fns[e], kEntries[e], s);
+            for (std::size_t k = 0; k < per_state; ++k) curves[first + k].add(xv, r.v[k]);
+        }
+    }
+    std::size_t points = 0;
+    for (const Curve& c : curves) points += c.points;
+    if (points == 0)
+        throw UsageError("plot: " + std::string(property.name) +
+                         " has no finite value in the range given");
+
+    const std::string title =
+        o.title.empty() ? std::string(kEntries[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
+                              shortest(o.state.y[1]) + " (" + file_name(path) + ")"
+                        : o.title;
+    std::string script = script_head(o, title);
+    script += std::string("set xlabel ") + (against_pressure ? "'pressure'" : "'temperature (K)'") +
+              " noenhanced\n";
+    script += "set ylabel " + gnuplot_string(property.label) + " noenhanced\n";
+    script += "set key outside right top\nset grid\nset format y '%g'\n";
+    script += "set xrange [" + shortest(x.at(0)) + ":" + shortest(x.at(x.count() - 1)) + "]\n";
+    for (std::size_t c = 0; c < curves.size(); ++c)
+        script += "$c" + std::to_string(c + 1) + " << EOD\n" + curves[c].data + "EOD\n";
+    script += "plot ";
+    for (std::size_t c = 0; c < curves.size(); ++c)
+        script += (c ? ", \\\n  " : "") + std::string("$c") + std::to_string(c + 1) +
+                  " using 1:2 with lines linewidth 2 title " + gnuplot_string(curves[c].title) +
+                  " noenhanced";
+    script += "\n";
+
+    draw_with_gnuplot(script, o.plot_file);
+    out.write("library: " + path + "\npicture: " + o.plot_file + " (" + std::to_string(curves.size()) +
+              (curves.size() == 1 ? " curve" : " curves") + ", " + std::to_string(points) +
+              " points)\n");
+    return 0;
+}
+
+void draw_compare_map(const Options& o, const std::vector<MapCell>& cells, const std::string& a,
+                      const std::string& b) {
+    // Each state is a tile reaching halfway (on the logarithmic axes) to its
+    // neighbours.
+    std::vector<double> ts, ps;
+    for (const MapCell& c : cells) ts.push_back(c.T), ps.push_back(c.P);
+    for (auto* v : {&ts, &ps}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    auto bounds = [](const std::vector<double>& v, double x) {
+        const auto i = static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+        const double lo = i > 0 ? std::sqrt(v[i - 1] * v[i]) : (v.size() > 1 ? v[0] / std::sqrt(v[1] / v[0]) : x / 2);
+        const double hi = i + 1 < v.size() ? std::sqrt(v[i] * v[i + 1])
+                                           : (v.size() > 1 ? v[i] * std::sqrt(v[i] / v[i - 1]) : x * 2);
+        return std::pair<double, double>(lo, hi);
+    };
+    std::string same, differ, nan;
+    std::uint64_t largest = 1;
+    for (const MapCell& c : cells) {
+        const auto [t0, t1] = bounds(ts, c.T);
+        const auto [p0, p1] = bounds(ps, c.P);
+        std::string line = shortest(c.T) + " " + shortest(c.P) + " " + shortest(t0) + " " + shortest(t1) +
+                           " " + shortest(p0) + " " + shortest(p1);
+        if (c.ulps == 0) {
+            same += line + "\n";
+        } else if (c.ulps == UINT64_MAX) {
+            nan += line + "\n";
+        } else {
+            differ += line + " " + std::to_string(c.ulps) + "\n";
+            largest = std::max(largest, c.ulps);
+        }
+    }
+    const std::string title = "largest distance of any entry point: " + file_name(a) + " against " +
+                              file_name(b);
+    std::string script = script_head(o, title);
+    script += "set xlabel 'temperature (K)' noenhanced\nset ylabel 'pressure' noenhanced\n";
+    script += "set logscale xy\nset format x '%g'\nset format y '%g'\n";
+    script += "set xrange [" + shortest(bounds(ts, ts.front()).first) + ":" +
+              shortest(bounds(ts, ts.back()).second) + "]\n";
+    script += "set yrange [" + shortest(bounds(ps, ps.front()).first) + ":" +
+              shortest(bounds(ps, ps.back()).second) + "]\n";
+    // The scale spans at least a decade, so that one ulp reads as small.
+    script += "set logscale cb\nset cbrange [1:" + std::to_string(std::max<std::uint64_t>(largest, 10)) +
+              "]\nset cblabel 'largest distance (ulp)' noenhanced\nset format cb '%g'\n";
+    script += "set palette defined (0 '#fdae61', 1 '#e34a33', 2 '#7f0000')\nset colorbox\n";
+    script += "set key outside right bottom\n";
+    script += "$same << EOD\n" + same + "EOD\n$differ << EOD\n" + differ + "EOD\n$nan << EOD\n" + nan + "EOD\n";
+    // Each group is drawn only if it has states; when no state differs, a
+    // series without points keeps the colour bar.
+    std::vector<std::string> plots;
+    const std::string tiles = " with boxxyerror fillstyle solid 1.0 noborder";
+    if (!same.empty())
+        plots.push_back("$same using 1:2:3:4:5:6" + tiles + " fillcolor rgb '#d9d9d9' title 'identical'");
+    if (!differ.empty())
+        plots.push_back("$differ using 1:2:3:4:5:6:7" + tiles + " fillcolor palette title 'different'");
+    if (!nan.empty())
+        plots.push_back("$nan using 1:2:3:4:5:6" + tiles + " fillcolor rgb 'black' title 'NaN against a number'");
+    if (differ.empty())
+        plots.push_back(std::string(same.empty() ? "$nan" : "$same") +
+                        " using 1:2:(NaN):(NaN):(NaN):(NaN):(1) with boxxyerror fillcolor palette notitle");
+    script += "plot ";
+    for (std::size_t i = 0; i < plots.size(); ++i) script += (i ? ", \\\n  " : "") + plots[i];
+    script += "\n";
+    draw_with_gnuplot(script, o.plot_file);
+}
+
+}  // namespace kelmora::probe
