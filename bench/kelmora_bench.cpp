@@ -158,6 +158,16 @@ void scalar_latency(benchmark::State& state, const ArgumentSet* args) {
     }
 }
 
+// Keeps two doubles in registers of their own.
+inline void separate(double& a, double& b) {
+#if defined(__SSE2__)
+    asm("" : "+x"(a), "+x"(b));
+#else
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+#endif
+}
+
 template <class F>
 void pair_throughput(benchmark::State& state, const ArgumentSet* args) {
     const double* x = arguments(args);
@@ -179,7 +189,14 @@ void pair_latency(benchmark::State& state, const ArgumentSet* args) {
     const double zero = opaque_zero();
     km::Pair y{1.0, 1.0};
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kArgs; i += 2) y = F::f(km::Pair{a[i] + y.first * zero, a[i + 1] + y.second * zero});
+        for (std::size_t i = 0; i < kArgs; i += 2) {
+            double x0 = a[i] + y.first * zero, x1 = a[i + 1] + y.second * zero;
+            // Two scalars, as the library's routines form them: without this
+            // the compiler computes both in one packed register, which the
+            // kernel's Pair then takes apart through the stack.
+            separate(x0, x1);
+            y = F::f(km::Pair{x0, x1});
+        }
         benchmark::DoNotOptimize(y);
     }
 }
@@ -345,7 +362,9 @@ void nothing(double, double, const double*, double*) {}
 template <class Exp>
 void loadings(double t, double p, const double* y, double* out) {
     const double c = (1.0 / t) - RECIP_TREFISO;
-    const km::Pair e = Exp::f(km::Pair{(ISOHEAT[0] / RGAS) * c, (ISOHEAT[1] / RGAS) * c});
+    double a0 = (ISOHEAT[0] / RGAS) * c, a1 = (ISOHEAT[1] / RGAS) * c;
+    separate(a0, a1);  // two scalars, as the library forms them
+    const km::Pair e = Exp::f(km::Pair{a0, a1});
     const double h0 = (e.first * p) * y[0], h1 = (e.second * p) * y[1];
     const double d = (0.0 + h0 * ISOB[0]) + h1 * ISOB[1];
     out[0] = (h0 * ISOA[0]) / (1.0 + d);
@@ -353,8 +372,9 @@ void loadings(double t, double p, const double* y, double* out) {
 }
 template <class Exp10>
 void viscosity(double t, double, const double* y, double* out) {
-    const km::Pair v =
-        Exp10::f(km::Pair{VISA[0] * ((1.0 / t) - (1.0 / VISB[0])), VISA[1] * ((1.0 / t) - (1.0 / VISB[1]))});
+    double x0 = VISA[0] * ((1.0 / t) - (1.0 / VISB[0])), x1 = VISA[1] * ((1.0 / t) - (1.0 / VISB[1]));
+    separate(x0, x1);  // two scalars, as the library forms them
+    const km::Pair v = Exp10::f(km::Pair{x0, x1});
     out[0] = ((0.0 + v.first * y[0]) + v.second * y[1]) * KILO;
 }
 
