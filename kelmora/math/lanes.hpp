@@ -98,10 +98,20 @@ struct Reduced<double> {
 };
 
 KELMORA_INLINE Reduced<double> reduce(double z) {
+#if defined(__SSE2__)
+    // The packed truncation and conversion back, as for two lanes: n as a
+    // double stays in the vector unit, where cvttsd2si and cvtsi2sd would
+    // take it to an integer register and back (twice the latency).
+    const __m128i packed = _mm_cvttpd_epi32(_mm_set_sd(z));
+    const std::int32_t n = _mm_cvtsi128_si32(packed);
+    const double nd = _mm_cvtsd_f64(_mm_cvtepi32_pd(packed));
+#else
     const std::int32_t n = static_cast<std::int32_t>(z);
+    const double nd = static_cast<double>(n);
+#endif
     // n >> 8 is floor(n / 256): the shift of a negative integer is
     // arithmetic (C++20 requires it; GCC, Clang and MSVC always did).
-    return {static_cast<double>(n), n & 255, n >> 8};
+    return {nd, n & 255, n >> 8};
 }
 
 KELMORA_INLINE Entry<double> lookup(const Reduced<double>& r, const tables::PowerOfTwo* table) {
