@@ -44,7 +44,8 @@ namespace km = kelmora::math;
 // ---------------------------------------------------------------------------
 // Kernels
 
-// 2048 arguments: the arguments and the results (32 KiB) stay in the cache.
+// 2048 arguments: the arguments and the results (32 KiB together) stay in
+// the first two cache levels.
 constexpr std::size_t kArgs = 2048;
 
 // Uniform arguments in [lo, hi], the same on every run.
@@ -56,9 +57,11 @@ std::vector<double> uniform(double lo, double hi, std::uint64_t seed) {
     return v;
 }
 
-// The arguments: what the isotherm gives exp (about -1.4 to 4 between 200
-// and 500 K; the "process" set takes -1 to 1) and what the viscosity gives
-// 10^x (about -4 to 1), and wide ranges whose results are normal.
+// The arguments. Between 200 and 500 K the isotherm gives exp about -1.2 to
+// 1.4 (hydrogen) and -3.5 to 4 (nitrogen), the viscosity gives 10^x about
+// -2.5 to -1.5, rising towards 1 at lower temperatures: the "process" sets
+// take -1 to 1 and -4 to 1. The wide sets span most of the range whose
+// results are normal.
 struct ArgumentSet {
     const char* label;
     std::vector<double> x;
@@ -118,7 +121,6 @@ struct GlibcPow10Pair {
     static km::Pair f(km::Pair x) { return {std::pow(10.0, x.first), std::pow(10.0, x.second)}; }
 };
 
-// Throughput: every call independent; one benchmark iteration is the array.
 // The arguments and the results of a run, at a fixed distance: the results
 // lie 2 KiB off the arguments modulo 4 KiB, so that no load of an argument
 // waits for an unrelated store of a result with the same low address bits
@@ -135,6 +137,7 @@ double* arguments(const ArgumentSet* args) {
     return scratch.x;
 }
 
+// Throughput: every call independent; one benchmark iteration is the array.
 template <class F>
 void scalar_throughput(benchmark::State& state, const ArgumentSet* args) {
     const double* x = arguments(args);
