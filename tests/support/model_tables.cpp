@@ -356,6 +356,7 @@ std::string mass_transfer_values() {
                    {at(300, 30, 0.75, 0.25), "P = 30"},
                    {at(300, 0.0, 0.75, 0.25), "P = +0"},
                    {at(300, -0.0, 0.75, 0.25), "P = -0"},
+                   {at(300, -5, 0.75, 0.25), "a negative P"},
                    {at(300, 5, 0.75, 0.25, 1), "count 1"}});
 }
 
@@ -372,6 +373,7 @@ std::string viscosity_values() {
                    {at(kInf, 5, 1, 0), "the high-temperature limit, 10^(-`VISA`/`VISB`) cP"},
                    {at(kInf, 5, 0, 1), "the same for nitrogen"},
                    {at(0.0, 5, 0.75, 0.25), "T = +0"},
+                   {at(0.0, 5, 1, 0), "T = +0, a zero mole fraction: infinity x 0"},
                    {at(-0.0, 5, 0.75, 0.25), "T = -0"}});
 }
 
