@@ -210,6 +210,8 @@ endforeach()
 plot_case(NAME "reference refused: a property without reference data" EXIT 2
     ARGS plot enthalpy --reference --composition 1,0 --output ${w}/ref-e.svg FILE ${w}/ref-e.svg
     NO_FILE STDERR "--reference: reference data are drawn for viscosity and heat-capacity only")
+plot_case(NAME "reference refused outside plot" EXIT 2 ARGS sweep --reference
+    STDERR "--reference: unknown option here")
 plot_case(NAME "reference refused: a value" EXIT 2
     ARGS plot viscosity --reference=yes --composition 1,0 --output ${w}/ref-e.svg FILE ${w}/ref-e.svg
     NO_FILE STDERR "--reference: takes no value")
