@@ -11,14 +11,17 @@ file(MAKE_DIRECTORY ${WORKDIR})
 
 # plot_case(NAME <name> ARGS <args...> EXIT <status> [FILE <picture>]
 #           [TEXT <regex>...] [CURVES <n>] [CURVE <regex>...] [DRAWN] [GAP]
-#           [PNG_SIZE <w> <h>] [STDERR <regex>...] [ENV <var=value>...] [NO_FILE])
+#           [PNG_SIZE <w> <h>] [STDERR <regex>...] [ENV <var=value>...] [NO_FILE]
+#           [POINTS <title>|<n>...])
 # TEXT: a text element of the SVG matches. CURVE: a curve's title matches.
+# POINTS: the series of that title draws n point symbols (its key's sample
+# among them).
 # DRAWN: every curve has a line of at least two segments. GAP: some curve is
 # broken in two or more pieces. NO_FILE: FILE does not exist afterwards, and
 # no temporary file is left beside it.
 function(plot_case)
     cmake_parse_arguments(C "DRAWN;GAP;NO_FILE" "NAME;EXIT;FILE;CURVES"
-        "ARGS;TEXT;CURVE;PNG_SIZE;STDERR;ENV" ${ARGN})
+        "ARGS;TEXT;CURVE;PNG_SIZE;STDERR;ENV;POINTS" ${ARGN})
     execute_process(COMMAND ${CMAKE_COMMAND} -E env ${C_ENV} ${PROBE} ${C_ARGS}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     set(problems "")
@@ -76,6 +79,13 @@ function(plot_case)
             endforeach()
             if(NOT found)
                 string(APPEND problems "  no curve titled '${re}'\n")
+            endif()
+        endforeach()
+        string(REGEX MATCHALL "points: [^\n]*" point_lines "${summary}")
+        foreach(expected IN LISTS C_POINTS)
+            list(FIND point_lines "points: ${expected}" at)
+            if(at EQUAL -1)
+                string(APPEND problems "  no series drawing points '${expected}' (${point_lines})\n")
             endif()
         endforeach()
         set(broken FALSE)
@@ -162,6 +172,49 @@ plot_case(NAME "title drawn as it stands" EXIT 0
 plot_case(NAME "non-finite values are gaps" EXIT 0
     ARGS plot viscosity --temperature -10:10:0.5 --output ${w}/gap.svg FILE ${w}/gap.svg
     CURVES 1 GAP)
+
+# --reference: the reference points beside the library's curve of a pure
+# gas, one symbol per point in the range and one in the key.
+plot_case(NAME "viscosity of hydrogen with its reference" EXIT 0
+    ARGS plot viscosity --reference --composition 1,0 --temperature 100:600:5 --output ${w}/ref-mu.svg
+    FILE ${w}/ref-mu.svg TEXT "reference" CURVES 2 CURVE "kelmora, P = 5" "reference"
+    POINTS "reference|7" "kelmora, P = 5|0")
+plot_case(NAME "viscosity of nitrogen, references in the default range" EXIT 0
+    ARGS plot viscosity --reference --composition 0,1 --output ${w}/ref-mu2.svg
+    FILE ${w}/ref-mu2.svg CURVES 2 CURVE "reference" POINTS "reference|6")
+plot_case(NAME "heat capacity of nitrogen with its reference" EXIT 0
+    ARGS plot heat-capacity --reference --composition 0,1 --output ${w}/ref-cp.svg
+    FILE ${w}/ref-cp.svg TEXT "reference" CURVES 2 CURVE "kelmora, P = 5" "reference"
+    POINTS "reference|3")
+plot_case(NAME "heat capacity of hydrogen alone with its reference" EXIT 0
+    ARGS plot heat-capacity --reference --composition 1,0 --count 1 --output ${w}/ref-cp1.svg
+    FILE ${w}/ref-cp1.svg CURVES 2 POINTS "reference|3")
+plot_case(NAME "reference, PNG" EXIT 0
+    ARGS plot viscosity --reference --composition 1,0 --output ${w}/ref.png
+    FILE ${w}/ref.png PNG_SIZE 1280 800)
+foreach(bad
+        "mixture|--composition~0.75,0.25|--reference: the reference data are for a pure gas"
+        "default mixture|--count~2|--reference: the reference data are for a pure gas"
+        "nitrogen left out|--composition~0,1~--count~1|--reference: the count must be 2"
+        "count past the gas|--composition~1,0~--count~3|--reference: the count must be 2"
+        "no reference in range|--composition~0,1~--temperature~700:900:1|--temperature: no reference point lies in the range")
+    string(REPLACE "|" ";" parts "${bad}")
+    list(GET parts 0 what)
+    list(GET parts 1 extra)
+    list(GET parts 2 message)
+    string(REPLACE "~" ";" extra "${extra}")
+    plot_case(NAME "reference refused: ${what}" EXIT 2
+        ARGS plot viscosity --reference ${extra} --output ${w}/ref-e.svg FILE ${w}/ref-e.svg NO_FILE
+        STDERR "${message}")
+endforeach()
+plot_case(NAME "reference refused: a property without reference data" EXIT 2
+    ARGS plot enthalpy --reference --composition 1,0 --output ${w}/ref-e.svg FILE ${w}/ref-e.svg
+    NO_FILE STDERR "--reference: reference data are drawn for viscosity and heat-capacity only")
+plot_case(NAME "reference refused outside plot" EXIT 2 ARGS sweep --reference
+    STDERR "--reference: unknown option here")
+plot_case(NAME "reference refused: a value" EXIT 2
+    ARGS plot viscosity --reference=yes --composition 1,0 --output ${w}/ref-e.svg FILE ${w}/ref-e.svg
+    NO_FILE STDERR "--reference: takes no value")
 
 # compare draws where two builds differ and keeps its exit status.
 plot_case(NAME "compare map of two builds that differ" EXIT 1

@@ -1,7 +1,8 @@
 // svg-summary FILE: parses an SVG picture as XML (expat) and prints what a
 // test checks of it: each text element's text, and each plot group of
 // gnuplot (one per curve or series) with its title and the number of move
-// and line commands of its paths. Exit 1, with the parser's message, if the
+// and line commands of its paths, and of the points (point symbols placed
+// with <use>) it draws. Exit 1, with the parser's message, if the
 // file is not well-formed XML with an <svg> root.
 #include <expat.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 struct Group {
     std::string title;
-    std::size_t moves = 0, lines = 0;
+    std::size_t moves = 0, lines = 0, points = 0;
 };
 
 struct Summary {
@@ -53,6 +54,7 @@ void XMLCALL start(void* data, const XML_Char* name, const XML_Char** atts) {
         }
     }
     if (s.group_depth >= 0 && element == "title") s.in_title = true;
+    if (s.group_depth >= 0 && element == "use") ++s.groups.back().points;
     if (s.group_depth >= 0 && element == "path") {
         if (const char* d = attribute(atts, "d")) {
             for (const char* p = d; *p; ++p) {
@@ -122,5 +124,6 @@ int main(int argc, char** argv) {
     for (const auto& t : s.texts) std::cout << "text: " << trimmed(t) << '\n';
     for (const auto& g : s.groups)
         std::cout << "curve: " << trimmed(g.title) << '|' << g.moves << '|' << g.lines << '\n';
+    for (const auto& g : s.groups) std::cout << "points: " << trimmed(g.title) << '|' << g.points << '\n';
     return 0;
 }

@@ -1,7 +1,7 @@
 // Equilibrium loading of each component from the extended (multi-component)
 // Langmuir isotherm at temperature T (K), pressure P and composition y:
 //   loading(i) = ISOA(i) e(i) P y(i) / (1 + sum_j ISOB(j) e(j) P y(j)),
-//   e(i) = exp((ISOHEAT(i) / RGAS) (1/T - 1/TREF)), a van 't Hoff factor.
+//   e(i) = e^((ISOHEAT(i) / RGAS) (1/T - 1/TREF)), a van 't Hoff factor.
 #include "../math/exp.hpp"
 #include "components.hpp"
 #include "routines.hpp"

@@ -137,6 +137,13 @@ Options parse_command_line(int argc, char** argv) {
             }
             throw UsageError("'" + std::string(arg) + "': unexpected argument");
         }
+        // The one option without a value.
+        if (arg == "--reference" || arg.substr(0, 12) == "--reference=") {
+            if (o.mode != Mode::Plot) throw UsageError("--reference: unknown option here (see --help)");
+            if (arg != "--reference") throw UsageError("--reference: takes no value");
+            o.reference = true;
+            continue;
+        }
         std::string_view value;
         std::string_view name = arg;
         if (const auto eq = arg.find('='); eq != std::string_view::npos) {
@@ -226,10 +233,12 @@ const char* usage_text() {
       if any is missing
   kelmora-probe plot PROPERTY --output FILE [--temperature START:STOP:STEP]
                 [--pressure START:STOP:STEP] [--composition Y1,Y2] [--count N]
-                [--library PATH] [--title TEXT] [--size W,H]
+                [--library PATH] [--title TEXT] [--size W,H] [--reference]
       draws PROPERTY (loading, mass-transfer against pressure; viscosity,
       enthalpy, heat-capacity against temperature) with gnuplot into FILE,
-      SVG or PNG by its extension (default size 1280,800)
+      SVG or PNG by its extension (default size 1280,800); --reference adds
+      the reference data points of viscosity or heat-capacity for a pure
+      gas (--composition 1,0 or 0,1)
 The library defaults to the probe's own: the one beside it, else the one
 installed in the library folder next to its own. --library PATH is always a
 file path (a bare name is the file in the current folder). Usage errors, and

@@ -41,6 +41,7 @@ struct Options {
     std::string property;      // plot: what to draw
     std::string plot_file;     // the picture's file: .svg or .png
     std::string title;         // plot: --title, or empty for the default
+    bool reference = false;    // plot: --reference, the reference data drawn beside the curve
     bool temperature_given = false, pressure_given = false;
     int width = 1280, height = 800;
 };

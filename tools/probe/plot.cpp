@@ -11,6 +11,7 @@
 #include "gnuplot.hpp"
 #include "library.hpp"
 #include "numbers.hpp"
+#include "reference_data.hpp"
 
 namespace kelmora::probe {
 
@@ -34,6 +35,50 @@ const Property kProperties[] = {
 };
 
 const char* const kComponentNames[] = {"hydrogen", "nitrogen"};
+
+// --reference: the reference points of the property for the pure gas the
+// composition names, in the library's unit, within the temperature axis.
+struct ReferencePoints {
+    std::string data;  // "T value" lines
+    std::size_t points = 0;
+};
+
+ReferencePoints reference_points(const Property& property, const State& s, const Range& x) {
+    using reference::Quantity;
+    const bool viscosity = std::strcmp(property.name, "viscosity") == 0;
+    if (!viscosity && std::strcmp(property.name, "heat-capacity") != 0)
+        throw UsageError("--reference: reference data are drawn for viscosity and heat-capacity only");
+    const int component = s.y[0] == 1.0 && s.y[1] == 0.0 ? 1 : s.y[0] == 0.0 && s.y[1] == 1.0 ? 2 : 0;
+    if (component == 0)
+        throw UsageError("--reference: the reference data are for a pure gas: give --composition 1,0 "
+                         "(hydrogen) or 0,1 (nitrogen)");
+    // Nitrogen is the second component: a count of 1 leaves it out, one
+    // above 2 gives no value.
+    if (s.count < component || s.count > 2)
+        throw UsageError("--reference: the count must be 2 (or 1 for hydrogen alone)");
+    const Quantity q = viscosity ? Quantity::Viscosity : Quantity::HeatCapacity;
+    const double scale = reference::source_of(q).to_library;
+    const double lo = x.at(0), hi = x.at(x.count() - 1);
+    ReferencePoints r;
+    double first = 0, last = 0;
+    bool seen = false;
+    for (const reference::Point& p : reference::kPoints) {
+        if (p.quantity != q || p.component != component) continue;
+        if (!seen) first = p.T, seen = true;
+        last = p.T;
+        if (p.T < lo || p.T > hi) continue;
+        append_shortest(r.data, p.T);
+        r.data += ' ';
+        append_shortest(r.data, p.value * scale);
+        r.data += '\n';
+        ++r.points;
+    }
+    if (r.points == 0)
+        throw UsageError("--temperature: no reference point lies in the range; the references give " +
+                         std::string(kComponentNames[component - 1]) + " " + property.name + " from " +
+                         shortest(first) + " to " + shortest(last) + " K");
+    return r;
+}
 
 // A picture of a million points is already more than a reader can see.
 constexpr std::size_t kMaxPoints = 1000000;
@@ -123,6 +168,9 @@ int run_plot(const Options& o, Sink& out) {
         throw UsageError("plot: more than " + std::to_string(kMaxPoints) +
                          " points; take larger steps");
 
+    ReferencePoints reference;
+    if (o.reference) reference = reference_points(property, o.state, x);
+
     const host::Library lib = load_library_or_own(o.library);
     const std::string path = lib.path();
     const EntryPoints fns = resolve(lib, path);
@@ -137,7 +185,7 @@ int run_plot(const Options& o, Sink& out) {
             Curve c;
             c.title = kEntries[e].output == Output::PerComponent
                           ? std::string(k < 2 ? kComponentNames[k] : "component") + ", " + which
-                          : which;
+                          : (o.reference ? "kelmora, " + which : which);
             curves.push_back(std::move(c));
         }
         (against_pressure ? s.T : s.P) = v;
@@ -166,17 +214,23 @@ int run_plot(const Options& o, Sink& out) {
     script += "set xrange [" + shortest(x.at(0)) + ":" + shortest(x.at(x.count() - 1)) + "]\n";
     for (std::size_t c = 0; c < curves.size(); ++c)
         script += "$c" + std::to_string(c + 1) + " << EOD\n" + curves[c].data + "EOD\n";
+    if (o.reference) script += "$reference << EOD\n" + reference.data + "EOD\n";
     script += "plot ";
     for (std::size_t c = 0; c < curves.size(); ++c)
         script += (c ? ", \\\n  " : "") + std::string("$c") + std::to_string(c + 1) +
                   " using 1:2 with lines linewidth 2 title " + gnuplot_string(curves[c].title) +
                   " noenhanced";
+    if (o.reference)
+        script += ", \\\n  $reference using 1:2 with points pointtype 7 pointsize 1.5 "
+                  "linecolor rgb 'black' title 'reference' noenhanced";
     script += "\n";
 
     draw_with_gnuplot(script, o.plot_file);
     out.write("library: " + path + "\npicture: " + o.plot_file + " (" + std::to_string(curves.size()) +
               (curves.size() == 1 ? " curve" : " curves") + ", " + std::to_string(points) +
-              " points)\n");
+              " points" +
+              (o.reference ? "; " + std::to_string(reference.points) + " reference points" : "") +
+              ")\n");
     return 0;
 }
 
