@@ -6,7 +6,7 @@
 // how many arguments took the accurate path.
 //
 //   kelmora-exp-audit [--count N] [--directed-count N] [--threads N] [--seed S]
-//                     [--exp-cases FILE] [--exp10-cases FILE]
+//                     [--exp-cases FILE] [--exp10-cases FILE] [--ftz]
 //
 // --count is the number of arguments per function rounding to nearest,
 // --directed-count per function in each directed mode. The arguments are
@@ -14,7 +14,10 @@
 // mode, block), so that a run's arguments do not depend on the thread count.
 // A cases file (one hexadecimal double a line, '#' starts a comment line)
 // is checked first, every argument in every mode, through the kernel and
-// through the accurate path alone.
+// through the accurate path alone. A cases option may be repeated.
+// --ftz sets flush-to-zero and denormals-are-zero (MXCSR) in every thread
+// and checks only normal arguments with normal results (the others are
+// counted as skipped): those must come out the same as without.
 // Exit status: 0 no mismatch, 1 mismatches, 2 usage error or failed write.
 #include <mpfr.h>
 
@@ -34,6 +37,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "kelmora/math/exp.hpp"
 
@@ -180,6 +187,7 @@ struct Tally {
     std::uint64_t pair_mismatches = 0;  // two-lane form against the scalar results
     std::uint64_t accurate_checked = 0;     // arguments also given to the accurate path alone
     std::uint64_t accurate_mismatches = 0;  // ...where it was not correctly rounded
+    std::uint64_t ftz_skipped = 0;          // --ftz: subnormal argument or result, not checked
     std::uint64_t fast_range[kKinds] = {};   // arguments in the fast path's range
     std::uint64_t fast_failed[kKinds] = {};  // ...whose rounding test failed
     std::uint64_t outside_accurate = 0;      // beyond the fast range, sent to the accurate path
@@ -192,6 +200,7 @@ struct Tally {
         pair_mismatches += t.pair_mismatches;
         accurate_checked += t.accurate_checked;
         accurate_mismatches += t.accurate_mismatches;
+        ftz_skipped += t.ftz_skipped;
         outside_accurate += t.outside_accurate;
         for (int k = 0; k < kKinds; ++k) {
             fast_range[k] += t.fast_range[k];
@@ -232,6 +241,24 @@ private:
 void set_binary64_range() {
     mpfr_set_emin(-1073);
     mpfr_set_emax(1024);
+}
+
+// Flush-to-zero and denormals-are-zero for the checked calls (--ftz).
+bool g_ftz = false;
+constexpr unsigned kFtzDaz = 0x8040;  // MXCSR bits FZ (15) and DAZ (6)
+
+// The caller's state for the checked calls, per thread; and back.
+void enter_mode(const Mode& m) {
+    std::fesetround(m.fe);
+#if defined(__SSE__)
+    if (g_ftz) _mm_setcsr(_mm_getcsr() | kFtzDaz);
+#endif
+}
+void leave_mode() {
+#if defined(__SSE__)
+    if (g_ftz) _mm_setcsr(_mm_getcsr() & ~kFtzDaz);
+#endif
+    std::fesetround(FE_TONEAREST);
 }
 
 bool same(double a, double b) { return bits_of(a) == bits_of(b) || (a != a && b != b); }
@@ -281,6 +308,10 @@ void check_one(Function f, const Mode& m, double x, Kind kind, Reference& ref, T
     const double want = ref(f, x, m.rnd);
     ++t.arguments;
     ++t.drawn[kind];
+    if (g_ftz && (std::fabs(x) < 0x1p-1022 || std::fabs(want) < 0x1p-1022) && x != 0.0) {
+        ++t.ftz_skipped;
+        return;
+    }
     if (!same(got, want)) {
         ++t.mismatches;
         if (t.reports.size() < Tally::kMaxReports) t.reports.push_back(describe("mismatch", f, m, x, got, want));
@@ -352,14 +383,14 @@ Tally run(Function f, const Mode& m, std::uint64_t count, std::uint64_t seed, in
             set_binary64_range();  // MPFR's exponent range is per thread
             Reference ref;
             Tally mine;
-            std::fesetround(m.fe);  // the caller's mode, per thread
+            enter_mode(m);  // the caller's mode, per thread
             for (;;) {
                 const std::uint64_t b = next.fetch_add(1);
                 if (b >= blocks) break;
                 const std::uint64_t n = b + 1 == blocks ? count - b * kBlock : kBlock;
                 run_block(f, m, seed, b, n, ref, mine);
             }
-            std::fesetround(FE_TONEAREST);
+            leave_mode();
             std::lock_guard<std::mutex> g(lock);
             total.add(mine);
         });
@@ -402,13 +433,13 @@ Tally run_cases(Function f, const Mode& m, const std::vector<double>& xs) {
     set_binary64_range();
     Reference ref;
     Tally t;
-    std::fesetround(m.fe);
+    enter_mode(m);
     for (const double& x0 : xs) {
         volatile double xv = x0;  // read after the mode is set
         double got;
         check_one(f, m, xv, kUniform, ref, t, got);
     }
-    std::fesetround(FE_TONEAREST);
+    leave_mode();
     return t;
 }
 
@@ -453,21 +484,28 @@ int main(int argc, char** argv) {
         else if (a == "--directed-count") directed = parse_count("--directed-count", v, 0, std::uint64_t(1) << 50);
         else if (a == "--threads") threads = parse_count("--threads", v, 1, 1024);
         else if (a == "--seed") seed = parse_count("--seed", v, 0, std::uint64_t(1) << 53);
-        else if (a == "--exp-cases" || a == "--exp10-cases") {
+        else if (a == "--ftz") {
+#if defined(__SSE__)
+            g_ftz = true;
+            continue;  // takes no value
+#else
+            usage_error("--ftz: needs SSE (MXCSR)");
+#endif
+        } else if (a == "--exp-cases" || a == "--exp10-cases") {
             if (v == nullptr) usage_error(a + ": missing file name");
             std::string error;
             if (!read_cases(v, cases[a == "--exp-cases" ? kExp : kExp10], error)) usage_error(a + ": " + error);
         } else
             usage_error("unknown option '" + a +
                         "' (options: --count N --directed-count N --threads N --seed S --exp-cases FILE "
-                        "--exp10-cases FILE)");
+                        "--exp10-cases FILE --ftz)");
         ++i;
     }
     set_binary64_range();
 
     bool ok = out("kelmora-exp-audit --count %" PRIu64 " --directed-count %" PRIu64 " --threads %" PRIu64
-                  " --seed %" PRIu64 "\n",
-                  count, directed, threads, seed);
+                  " --seed %" PRIu64 "%s\n",
+                  count, directed, threads, seed, g_ftz ? " --ftz (subnormal arguments and results skipped)" : "");
     std::uint64_t all_mismatches = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int fi = 0; fi < kFunctions; ++fi) {
@@ -479,6 +517,7 @@ int main(int argc, char** argv) {
                       " checked, %" PRIu64 " mismatches\n",
                       f == kExp ? "exp" : "exp10", m.name, t.arguments, t.mismatches, t.accurate_checked,
                       t.accurate_mismatches);
+            if (g_ftz) ok &= out("      ftz skipped %" PRIu64 "\n", t.ftz_skipped);
             for (const auto& r : t.reports) ok &= out("%s\n", r.c_str());
             all_mismatches += t.mismatches + t.accurate_mismatches;
         }
@@ -505,6 +544,7 @@ int main(int argc, char** argv) {
                       t.accurate_checked, t.accurate_mismatches, failed + t.outside_accurate,
                       t.arguments ? 100.0 * accurate / static_cast<double>(t.arguments) : 0.0, failed, range,
                       t.outside_accurate, secs);
+            if (g_ftz) ok &= out("      ftz skipped %" PRIu64 "\n", t.ftz_skipped);
             for (int k = 0; k < kKinds; ++k) {
                 ok &= out("      %-16s drawn %" PRIu64 "  in the fast range %" PRIu64 "  rounding test failed %" PRIu64
                           " (%.3g%%)\n",
