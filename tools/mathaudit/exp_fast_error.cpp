@@ -1,13 +1,14 @@
 // kelmora-exp-fast-error: the measured error of the fast paths of exp and
 // 10^x (docs/numerics.md), beside the proven bound. For each argument the
-// fast path's sum S + lo is formed by a copy of the kernel's arithmetic
+// fast path's sum S + hq + rest is formed by a copy of the kernel's arithmetic
 // (kelmora/math/exp_kernel.hpp, exp10_kernel.hpp, scalar lane), which is
 // checked against the kernel itself (the same rounded result and the same
 // decision, or the copy is reported as stale), and compared with the exact
 // value V = e^x 2^-k resp. 10^x 2^-k from MPFR at 256 bits. Printed per
-// function and mode: the largest |S + lo - V| (absolute: V lies in
+// function and mode: the largest |S + hq + rest - V| (absolute: V lies in
 // [0.99, 2.01]), the argument where it occurred, and whether
-// S + RND(lo - eps) <= V <= S + RND(lo + eps) held for every argument.
+// S + RND(hq + RND(rest - eps)) <= V <= S + RND(hq + RND(rest + eps)) held
+// for every argument.
 //
 //   kelmora-exp-fast-error [--count N] [--threads N] [--seed S]
 //
@@ -35,9 +36,11 @@ namespace {
 namespace km = kelmora::math;
 using namespace km::tables;
 
-// The fast path's sum before the rounding test, lane 0 of the kernels.
+// The fast path's sum before the rounding test, lane 0 of the kernels: the
+// value is S + hq + rest (hq the polynomial's term), and the rounding test
+// compares S + (hq + (rest - eps)) with S + (hq + (rest + eps)).
 struct Sum {
-    double s, lo, below, above, y;
+    double s, hq, rest, below, above, y;
     int k;
 };
 
@@ -47,27 +50,26 @@ Sum exp_sum(double x) {
     const std::int32_t ni = static_cast<std::int32_t>(z);
     const double n = static_cast<double>(ni);
     const int j = ni & 255;
-    const int k = (ni - j) / 256;
+    const int k = ni >> 8;
     const double t = x - n * kExpStep1;
     const double v = n * kExpStep2;
-    const double rh = t - v;
-    const double rl = (t - rh) - v;
-    const double rhh = (rh + km::detail::kSplit33) - km::detail::kSplit33;
-    const double rhl = rh - rhh;
+    const double rhh = (t + km::detail::kSplit33) - km::detail::kSplit33;
+    const double rr = (t - rhh) - v;
+    const double r = t - v;
     const double hi1 = kPow2[j].hi1, hi2 = kPow2[j].hi2, tlo = kPow2[j].lo;
     const double hi = hi1 + hi2;
     const double p1 = hi1 * rhh;
     const double p2 = hi2 * rhh;
     const double s = hi + p1;
     const double s_err = (hi - s) + p1;
-    const double q = (rh * rh) *
-                     (kExpPoly[0] + rh * (kExpPoly[1] + rh * (kExpPoly[2] + rh * (kExpPoly[3] + rh * kExpPoly[4]))));
-    const double b = rhl + (rl + rh * rl);
-    const double w = hi * (q + b);
-    const double lo = w + (p2 + (tlo + (s_err + tlo * rh)));
-    const double below = s + (lo - km::detail::kExpEps);
-    const double above = s + (lo + km::detail::kExpEps);
-    return {s, lo, below, above, below * km::detail::power_of_two(k), k};
+    const double r2 = r * r;
+    const double q = r2 * (kExpPoly[0] + kExpPoly[1] * r) +
+                     (r2 * r2) * ((kExpPoly[2] + kExpPoly[3] * r) + r2 * kExpPoly[4]);
+    const double rest = ((hi * rr + p2) + (tlo + tlo * r)) + s_err;
+    const double hq = hi * q;
+    const double below = s + (hq + (rest - km::detail::kExpEps));
+    const double above = s + (hq + (rest + km::detail::kExpEps));
+    return {s, hq, rest, below, above, below * km::detail::power_of_two(k), k};
 }
 
 // Copy of detail::exp10_fast for one lane.
@@ -76,13 +78,12 @@ Sum exp10_sum(double x) {
     const std::int32_t ni = static_cast<std::int32_t>(z);
     const double n = static_cast<double>(ni);
     const int j = ni & 255;
-    const int k = (ni - j) / 256;
+    const int k = ni >> 8;
     const double t = x - n * kExp10Step1;
     const double v = n * kExp10Step2;
-    const double dh = t - v;
-    const double dl = (t - dh) - v;
-    const double dhh = (dh + km::detail::kSplit34) - km::detail::kSplit34;
-    const double dhl = dh - dhh;
+    const double dhh = (t + km::detail::kSplit34) - km::detail::kSplit34;
+    const double dr = (t - dhh) - v;
+    const double d = t - v;
     const double hi = kPow2[j].hi1 + kPow2[j].hi2;
     const double tlo = kPow2[j].lo;
     const double m1 = kPow2Ln10[j].hi1, m2 = kPow2Ln10[j].hi2, mlo = kPow2Ln10[j].lo;
@@ -91,14 +92,14 @@ Sum exp10_sum(double x) {
     const double p2 = m2 * dhh;
     const double s = hi + p1;
     const double s_err = (hi - s) + p1;
-    const double q = (dh * dh) * (kExp10Poly[0] +
-                                  dh * (kExp10Poly[1] + dh * (kExp10Poly[2] + dh * (kExp10Poly[3] + dh * kExp10Poly[4]))));
-    const double b = dhl + (dl + (kLn10 * dh) * dl);
-    const double w = hi * q + m * b;
-    const double lo = w + (p2 + (tlo + (s_err + mlo * dh)));
-    const double below = s + (lo - km::detail::kExp10Eps);
-    const double above = s + (lo + km::detail::kExp10Eps);
-    return {s, lo, below, above, below * km::detail::power_of_two(k), k};
+    const double d2 = d * d;
+    const double q = d2 * (kExp10Poly[0] + kExp10Poly[1] * d) +
+                     (d2 * d2) * ((kExp10Poly[2] + kExp10Poly[3] * d) + d2 * kExp10Poly[4]);
+    const double rest = ((m * dr + p2) + (tlo + mlo * d)) + s_err;
+    const double hq = hi * q;
+    const double below = s + (hq + (rest - km::detail::kExp10Eps));
+    const double above = s + (hq + (rest + km::detail::kExp10Eps));
+    return {s, hq, rest, below, above, below * km::detail::power_of_two(k), k};
 }
 
 std::uint64_t bits_of(double x) { return km::detail::to_bits(x); }
@@ -150,9 +151,9 @@ double draw(Generator& g, bool ten) {
 
 struct Result {
     std::uint64_t count = 0, stale = 0, unsound = 0;
-    double worst = 0.0;  // largest |S + lo - V|
+    double worst = 0.0;  // largest |S + hq + rest - V|
     double worst_x = 0.0;
-    double worst_lo = 0.0;  // largest |lo|
+    double worst_lo = 0.0;  // largest |hq + rest|
     std::vector<std::string> notes;
 };
 
@@ -195,21 +196,23 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                     if (ten) mpfr_exp10(V, X, MPFR_RNDN);
                     else mpfr_exp(V, X, MPFR_RNDN);
                     mpfr_mul_2si(V, V, -sum.k, MPFR_RNDN);
-                    // S + lo - V (the sum of two doubles is exact at 256 bits
+                    // S + hq + rest - V (the sum of three doubles is exact at 256 bits
                     // unless lo is below 2^-200, far below every error here).
                     mpfr_set_d(A, sum.s, MPFR_RNDN);
-                    mpfr_add_d(A, A, sum.lo, MPFR_RNDN);
+                    mpfr_add_d(A, A, sum.hq, MPFR_RNDN);
+                    mpfr_add_d(A, A, sum.rest, MPFR_RNDN);
                     mpfr_sub(A, A, V, MPFR_RNDN);
                     const double err = std::fabs(mpfr_get_d(A, MPFR_RNDN));
                     if (err > mine.worst) {
                         mine.worst = err;
                         mine.worst_x = x;
                     }
-                    if (std::fabs(sum.lo) > mine.worst_lo) mine.worst_lo = std::fabs(sum.lo);
+                    const double lo = std::fabs(sum.hq + sum.rest);
+                    if (lo > mine.worst_lo) mine.worst_lo = lo;
                     // The bracket of the rounding test, as the kernel forms it.
                     const double eps = ten ? km::detail::kExp10Eps : km::detail::kExpEps;
-                    volatile double lov = sum.lo, epsv = eps;
-                    const double lm = lov - epsv, lp = lov + epsv;  // in the mode
+                    volatile double hqv = sum.hq, restv = sum.rest, epsv = eps;
+                    const double lm = hqv + (restv - epsv), lp = hqv + (restv + epsv);  // in the mode
                     mpfr_set_d(A, sum.s, MPFR_RNDN);
                     mpfr_add_d(A, A, lm, MPFR_RNDN);
                     mpfr_set_d(B, sum.s, MPFR_RNDN);
@@ -217,8 +220,9 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                     if (mpfr_cmp(A, V) > 0 || mpfr_cmp(V, B) > 0) {
                         ++mine.unsound;
                         if (mine.notes.size() < 20) {
-                            char buf[160];
-                            std::snprintf(buf, sizeof buf, "  bracket fails: x=%a S=%a lo=%a", x, sum.s, sum.lo);
+                            char buf[200];
+                            std::snprintf(buf, sizeof buf, "  bracket fails: x=%a S=%a hq=%a rest=%a", x, sum.s,
+                                          sum.hq, sum.rest);
                             mine.notes.push_back(buf);
                         }
                     }
@@ -278,8 +282,8 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 2; ++f) {
         for (const Mode& m : kModes) {
             const Result r = measure(f == 1, m, count, seed, static_cast<int>(threads));
-            ok &= std::printf("%-5s %-11s arguments %" PRIu64 "  max |S + lo - V| = %a = 2^%.2f at x = %a"
-                              "  max |lo| = 2^%.2f  bracket failures %" PRIu64 "  stale copy %" PRIu64 "\n",
+            ok &= std::printf("%-5s %-11s arguments %" PRIu64 "  max |S + hq + rest - V| = %a = 2^%.2f at x = %a"
+                              "  max |hq + rest| = 2^%.2f  bracket failures %" PRIu64 "  stale copy %" PRIu64 "\n",
                               f ? "exp10" : "exp", m.name, r.count, r.worst, std::log2(r.worst), r.worst_x,
                               std::log2(r.worst_lo), r.unsound, r.stale) >= 0;
             for (const auto& s : r.notes) ok &= std::printf("%s\n", s.c_str()) >= 0;
