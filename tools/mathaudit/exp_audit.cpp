@@ -1,0 +1,569 @@
+// kelmora-exp-audit: kelmora::math::exp and exp10 against MPFR (53 bits,
+// binary64's exponent range, subnormals rounded as binary64 rounds them) in
+// each of the four rounding modes, over random arguments spread over the
+// whole domain. Prints per function and mode the number of arguments, the
+// mismatches (each as hex: argument, result, correctly rounded value), and
+// how many arguments took the accurate path.
+//
+//   kelmora-exp-audit [--count N] [--directed-count N] [--threads N] [--seed S]
+//                     [--exp-cases FILE] [--exp10-cases FILE] [--ftz]
+//
+// --count is the number of arguments per function rounding to nearest,
+// --directed-count per function in each directed mode. The arguments are
+// drawn in blocks, each from its own generator seeded by (seed, function,
+// mode, block), so that a run's arguments do not depend on the thread count.
+// A cases file (one hexadecimal double a line, '#' starts a comment line)
+// is checked first, every argument in every mode, through the kernel and
+// through the accurate path alone. A cases option may be repeated.
+// --ftz sets flush-to-zero and denormals-are-zero (MXCSR) in every thread
+// and checks only normal arguments with normal results (the others are
+// counted as skipped): those must come out the same as without.
+// Exit status: 0 no mismatch, 1 mismatches, 2 usage error or failed write.
+#include <mpfr.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cfenv>
+#include <chrono>
+#include <cinttypes>
+#include <cstdarg>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include "kelmora/math/exp.hpp"
+
+namespace {
+
+namespace km = kelmora::math;
+
+// xoshiro256**, seeded through splitmix64.
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) {
+        for (auto& w : s_) {
+            seed += 0x9e3779b97f4a7c15ULL;
+            std::uint64_t z = seed;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+            w = z ^ (z >> 31);
+        }
+    }
+    std::uint64_t next() {
+        const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = rotl(s_[3], 45);
+        return result;
+    }
+    // Uniform in [0, n).
+    std::uint64_t below(std::uint64_t n) { return static_cast<std::uint64_t>((static_cast<unsigned __int128>(next()) * n) >> 64); }
+    // Uniform in [0, 1), a multiple of 2^-53 (exact in every mode).
+    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+
+private:
+    static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    std::uint64_t s_[4];
+};
+
+std::uint64_t bits_of(double x) { return km::detail::to_bits(x); }
+double double_of(std::uint64_t b) { return km::detail::from_bits(b); }
+
+enum Function { kExp, kExp10, kFunctions };
+
+struct Mode {
+    const char* name;
+    int fe;
+    mpfr_rnd_t rnd;
+};
+const Mode kModes[4] = {{"nearest", FE_TONEAREST, MPFR_RNDN},
+                        {"upward", FE_UPWARD, MPFR_RNDU},
+                        {"downward", FE_DOWNWARD, MPFR_RNDD},
+                        {"toward-zero", FE_TOWARDZERO, MPFR_RNDZ}};
+
+// The kinds of argument, each a share of the draws (in 1/100).
+enum Kind { kUniform, kLogUniform, kThreshold, kNearInteger, kNearStep, kKinds };
+const char* const kKindNames[kKinds] = {"uniform", "log-uniform", "near thresholds", "near integers",
+                                        "near n*step"};
+const int kKindShare[kKinds] = {40, 25, 10, 15, 10};
+
+struct Domain {
+    double lo, hi;            // uniform draws
+    int top_binade;           // log-uniform magnitudes below 2^top_binade
+    double step;              // reduction step of the kernels
+    std::vector<double> edges;  // overflow, underflow, subnormal and fast-path edges
+};
+
+Domain domain_of(Function f) {
+    using namespace km::tables;
+    if (f == kExp) {
+        return {-746.0, 710.0, 10, std::ldexp(0x1.62e42fefa39efp-1, -8),
+                {kExpOverflow, kExpUnderflow, -0x1.6232bdd7abcd2p+9 /* RN(-1022 ln2): subnormal results below */,
+                 707.0, -707.0, 0x1p-54, -0x1p-54, 0x1p-53, -0x1p-53}};
+    }
+    return {-324.0, 309.0, 9, std::ldexp(0x1.34413509f79ffp-2, -8),
+            {kExp10Overflow, kExp10Underflow, -0x1.33a7146f72a42p+8 /* RN(-1022 log10 2) */, 307.0, -307.0,
+             0x1p-56, -0x1p-56, 0x1p-55, -0x1p-55}};
+}
+
+// One argument of the given kind.
+double draw(Generator& g, Kind kind, const Domain& d) {
+    switch (kind) {
+    case kUniform:
+        return d.lo + (d.hi - d.lo) * g.unit();
+    case kLogUniform: {
+        // Biased exponent uniform from 0 (subnormal) to that of 2^(top-1),
+        // random significand and sign.
+        const std::uint64_t e = g.below(static_cast<std::uint64_t>(1023 + d.top_binade));
+        const std::uint64_t b = (e << 52) | (g.next() >> 12) | (g.next() & 0x8000000000000000ULL);
+        return double_of(b);
+    }
+    case kThreshold: {
+        // Up to 2^40 units in the last place either side of an edge.
+        const double edge = d.edges[g.below(d.edges.size())];
+        const std::uint64_t span = std::uint64_t(1) << g.below(41);
+        const std::uint64_t off = g.below(span);
+        const std::uint64_t b = bits_of(edge);
+        return double_of((g.next() & 1) ? b + off : b - off);
+    }
+    case kNearInteger: {
+        // k, or k plus or minus a fraction 2^-m (m up to 60).
+        const double k = std::floor(d.lo) + static_cast<double>(g.below(static_cast<std::uint64_t>(d.hi - d.lo) + 1));
+        if (g.below(4) == 0) return k;
+        const double delta = std::ldexp(1.0 + g.unit(), -1 - static_cast<int>(g.below(60)));
+        return (g.next() & 1) ? k + delta : k - delta;
+    }
+    case kNearStep: {
+        // Close to a multiple of the reduction step, where the reduced
+        // argument is near zero or near the step.
+        const double n = std::floor((d.lo + (d.hi - d.lo) * g.unit()) / d.step);
+        const double base = n * d.step;
+        const std::uint64_t off = g.below(std::uint64_t(1) << g.below(30));
+        const std::uint64_t b = bits_of(base);
+        return double_of((g.next() & 1) ? b + off : b - off);
+    }
+    default:
+        return 0.0;
+    }
+}
+
+Kind kind_of(Generator& g) {
+    int v = static_cast<int>(g.below(100));
+    for (int k = 0; k < kKinds; ++k) {
+        if (v < kKindShare[k]) return static_cast<Kind>(k);
+        v -= kKindShare[k];
+    }
+    return kUniform;
+}
+
+// Arguments every run checks first: special values and the exact powers.
+std::vector<double> fixed_arguments(Function f) {
+    std::vector<double> v = {0.0, -0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), 0x1p-1074, -0x1p-1074,
+                             0x1p-1022, -0x1p-1022, 1.0, -1.0, 0x1.fffffffffffffp+1023, -0x1.fffffffffffffp+1023};
+    if (f == kExp10) {
+        for (int k = -30; k <= 30; ++k) v.push_back(k);
+    }
+    return v;
+}
+
+struct Tally {
+    std::uint64_t arguments = 0;
+    std::uint64_t mismatches = 0;
+    std::uint64_t pair_mismatches = 0;  // two-lane form against the scalar results
+    std::uint64_t accurate_checked = 0;     // arguments also given to the accurate path alone
+    std::uint64_t accurate_mismatches = 0;  // ...where it was not correctly rounded
+    std::uint64_t ftz_skipped = 0;          // --ftz: subnormal argument or result, not checked
+    std::uint64_t fast_range[kKinds] = {};   // arguments in the fast path's range
+    std::uint64_t fast_failed[kKinds] = {};  // ...whose rounding test failed
+    std::uint64_t outside_accurate = 0;      // beyond the fast range, sent to the accurate path
+    std::uint64_t drawn[kKinds] = {};
+    std::vector<std::string> reports;  // the first mismatches, as text
+
+    void add(const Tally& t) {
+        arguments += t.arguments;
+        mismatches += t.mismatches;
+        pair_mismatches += t.pair_mismatches;
+        accurate_checked += t.accurate_checked;
+        accurate_mismatches += t.accurate_mismatches;
+        ftz_skipped += t.ftz_skipped;
+        outside_accurate += t.outside_accurate;
+        for (int k = 0; k < kKinds; ++k) {
+            fast_range[k] += t.fast_range[k];
+            fast_failed[k] += t.fast_failed[k];
+            drawn[k] += t.drawn[k];
+        }
+        for (const auto& r : t.reports)
+            if (reports.size() < kMaxReports) reports.push_back(r);
+    }
+    static constexpr std::size_t kMaxReports = 50;
+};
+
+// The correctly rounded value by MPFR (emin, emax and subnormals as binary64).
+class Reference {
+public:
+    Reference() {
+        mpfr_init2(x_, 53);
+        mpfr_init2(y_, 53);
+    }
+    ~Reference() {
+        mpfr_clear(x_);
+        mpfr_clear(y_);
+    }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
+    double operator()(Function f, double x, mpfr_rnd_t rnd) {
+        mpfr_set_d(x_, x, MPFR_RNDN);  // exact
+        int inex = f == kExp ? mpfr_exp(y_, x_, rnd) : mpfr_exp10(y_, x_, rnd);
+        inex = mpfr_check_range(y_, inex, rnd);
+        mpfr_subnormalize(y_, inex, rnd);
+        return mpfr_get_d(y_, rnd);  // exact: y is a double
+    }
+
+private:
+    mpfr_t x_, y_;
+};
+
+void set_binary64_range() {
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+}
+
+// Flush-to-zero and denormals-are-zero for the checked calls (--ftz).
+bool g_ftz = false;
+constexpr unsigned kFtzDaz = 0x8040;  // MXCSR bits FZ (15) and DAZ (6)
+
+// The caller's state for the checked calls, per thread; and back.
+void enter_mode(const Mode& m) {
+    std::fesetround(m.fe);
+#if defined(__SSE__)
+    if (g_ftz) _mm_setcsr(_mm_getcsr() | kFtzDaz);
+#endif
+}
+void leave_mode() {
+#if defined(__SSE__)
+    if (g_ftz) _mm_setcsr(_mm_getcsr() & ~kFtzDaz);
+#endif
+    std::fesetround(FE_TONEAREST);
+}
+
+bool same(double a, double b) { return bits_of(a) == bits_of(b) || (a != a && b != b); }
+
+double kernel(Function f, double x) { return f == kExp ? km::exp(x) : km::exp10(x); }
+km::Pair kernel(Function f, km::Pair x) { return f == kExp ? km::exp(x) : km::exp10(x); }
+
+// Whether the fast path's rounding test failed for x, and whether x lies in
+// the fast path's range at all.
+bool in_fast_range(Function f, double x) { return f == kExp ? km::detail::in_exp_main(x) : km::detail::in_exp10_main(x); }
+bool fast_failed(Function f, double x) {
+    double y;
+    bool decided[2];
+    return f == kExp ? !km::detail::exp_fast(x, y, decided) : !km::detail::exp10_fast(x, y, decided);
+}
+// The accurate path called directly, for every argument of its domain
+// (2^-54 resp. 2^-56 <= |x|, within the thresholds), not only those the
+// rounding test sends it: it must be correctly rounded on its own.
+bool in_accurate_domain(Function f, double x) {
+    using namespace km::tables;
+    const double a = std::fabs(x);
+    if (f == kExp) return a >= 0x1p-54 && x > kExpUnderflow && x <= kExpOverflow;
+    return a >= 0x1p-56 && x > kExp10Underflow && x <= kExp10Overflow;
+}
+double accurate(Function f, double x) { return f == kExp ? km::detail::exp_accurate(x) : km::detail::exp10_accurate(x); }
+
+// Beyond the fast range, but neither tiny nor beyond the thresholds nor
+// special: such arguments go to the accurate path.
+bool outside_accurate(Function f, double x) {
+    using namespace km::tables;
+    const double a = std::fabs(x);
+    if (f == kExp) return a > 707.0 && x > kExpUnderflow && x <= kExpOverflow;
+    return a > 307.0 && x > kExp10Underflow && x <= kExp10Overflow;
+}
+
+std::string describe(const char* what, Function f, const Mode& m, double x, double got, double want) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "  %s %s %s x=%a (%.17g) got=%a want=%a", what, f == kExp ? "exp" : "exp10", m.name,
+                  x, x, got, want);
+    return buf;
+}
+
+constexpr std::uint64_t kBlock = 1 << 16;
+
+void check_one(Function f, const Mode& m, double x, Kind kind, Reference& ref, Tally& t, double& got) {
+    got = kernel(f, x);
+    const double want = ref(f, x, m.rnd);
+    ++t.arguments;
+    ++t.drawn[kind];
+    if (g_ftz && (std::fabs(x) < 0x1p-1022 || std::fabs(want) < 0x1p-1022) && x != 0.0) {
+        ++t.ftz_skipped;
+        return;
+    }
+    if (!same(got, want)) {
+        ++t.mismatches;
+        if (t.reports.size() < Tally::kMaxReports) t.reports.push_back(describe("mismatch", f, m, x, got, want));
+    }
+    if (in_accurate_domain(f, x)) {
+        ++t.accurate_checked;
+        const double a = accurate(f, x);
+        if (!same(a, want)) {
+            ++t.accurate_mismatches;
+            if (t.reports.size() < Tally::kMaxReports) t.reports.push_back(describe("accurate-path", f, m, x, a, want));
+        }
+    }
+    if (in_fast_range(f, x)) {
+        ++t.fast_range[kind];
+        if (fast_failed(f, x)) ++t.fast_failed[kind];
+    } else if (outside_accurate(f, x)) {
+        ++t.outside_accurate;
+    }
+}
+
+// Checks the arguments of one block; pairs of consecutive arguments also
+// through the two-lane form, which must give the two scalar results.
+void run_block(Function f, const Mode& m, std::uint64_t seed, std::uint64_t block, std::uint64_t count,
+               Reference& ref, Tally& t) {
+    const Domain d = domain_of(f);
+    Generator g(seed ^ (0x51ed2701a3c4e5f7ULL * (block + 1)) ^ (std::uint64_t(f) << 56) ^
+                (std::uint64_t(m.fe & 0xffff) << 40));
+    std::vector<double> xs;
+    std::vector<Kind> kinds;
+    if (block == 0) {
+        for (double x : fixed_arguments(f)) {
+            xs.push_back(x);
+            kinds.push_back(kUniform);
+        }
+    }
+    while (xs.size() < count) {
+        const Kind k = kind_of(g);
+        xs.push_back(draw(g, k, d));
+        kinds.push_back(k);
+    }
+    double prev = 0.0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        double got;
+        check_one(f, m, xs[i], kinds[i], ref, t, got);
+        if (i % 2 == 1) {
+            const km::Pair p = kernel(f, km::Pair{xs[i - 1], xs[i]});
+            if (!same(p.first, prev) || !same(p.second, got)) {
+                ++t.pair_mismatches;
+                if (t.reports.size() < Tally::kMaxReports) {
+                    char buf[256];
+                    std::snprintf(buf, sizeof buf, "  pair %s %s x=(%a, %a) got=(%a, %a) scalar=(%a, %a)",
+                                  f == kExp ? "exp" : "exp10", m.name, xs[i - 1], xs[i], p.first, p.second, prev, got);
+                    t.reports.push_back(buf);
+                }
+            }
+        }
+        prev = got;
+    }
+}
+
+Tally run(Function f, const Mode& m, std::uint64_t count, std::uint64_t seed, int threads) {
+    const std::uint64_t blocks = (count + kBlock - 1) / kBlock;
+    std::atomic<std::uint64_t> next{0};
+    std::mutex lock;
+    Tally total;
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i) {
+        pool.emplace_back([&] {
+            set_binary64_range();  // MPFR's exponent range is per thread
+            Reference ref;
+            Tally mine;
+            enter_mode(m);  // the caller's mode, per thread
+            for (;;) {
+                const std::uint64_t b = next.fetch_add(1);
+                if (b >= blocks) break;
+                const std::uint64_t n = b + 1 == blocks ? count - b * kBlock : kBlock;
+                run_block(f, m, seed, b, n, ref, mine);
+            }
+            leave_mode();
+            std::lock_guard<std::mutex> g(lock);
+            total.add(mine);
+        });
+    }
+    for (auto& th : pool) th.join();
+    return total;
+}
+
+// The arguments of a cases file, or an error message.
+bool read_cases(const std::string& path, std::vector<double>& xs, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        const char* text = line.c_str() + start;
+        char* end = nullptr;
+        errno = 0;
+        const double x = std::strtod(text, &end);
+        if (end == text || errno == EINVAL || (*end != '\0' && std::strchr(" \t\r", *end) == nullptr)) {
+            error = path + ": line " + std::to_string(number) + ": not a number: '" + line + "'";
+            return false;
+        }
+        xs.push_back(x);
+    }
+    if (in.bad()) {
+        error = path + ": read error";
+        return false;
+    }
+    return true;
+}
+
+Tally run_cases(Function f, const Mode& m, const std::vector<double>& xs) {
+    set_binary64_range();
+    Reference ref;
+    Tally t;
+    enter_mode(m);
+    for (const double& x0 : xs) {
+        volatile double xv = x0;  // read after the mode is set
+        double got;
+        check_one(f, m, xv, kUniform, ref, t, got);
+    }
+    leave_mode();
+    return t;
+}
+
+[[noreturn]] void usage_error(const std::string& msg) {
+    std::fprintf(stderr, "kelmora-exp-audit: %s\n", msg.c_str());
+    std::exit(2);
+}
+
+std::uint64_t parse_count(const char* opt, const char* text, std::uint64_t min, std::uint64_t max) {
+    if (text == nullptr) usage_error(std::string(opt) + ": missing value");
+    errno = 0;
+    char* end = nullptr;
+    // Plain integers, or a mantissa and power of ten such as 1e9.
+    double v = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(v >= static_cast<double>(min)) ||
+        !(v <= static_cast<double>(max)) || v != std::floor(v))
+        usage_error(std::string(opt) + ": expected an integer from " + std::to_string(min) + " to " +
+                    std::to_string(max) + ", got '" + text + "'");
+    return static_cast<std::uint64_t>(v);
+}
+
+bool out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+bool out(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    const int r = std::vprintf(fmt, ap);
+    va_end(ap);
+    return r >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t count = 1000000000, directed = 100000000, seed = 1;
+    unsigned hw = std::thread::hardware_concurrency();
+    std::uint64_t threads = hw == 0 ? 1 : hw;
+    std::vector<double> cases[kFunctions];
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--count") count = parse_count("--count", v, 0, std::uint64_t(1) << 50);
+        else if (a == "--directed-count") directed = parse_count("--directed-count", v, 0, std::uint64_t(1) << 50);
+        else if (a == "--threads") threads = parse_count("--threads", v, 1, 1024);
+        else if (a == "--seed") seed = parse_count("--seed", v, 0, std::uint64_t(1) << 53);
+        else if (a == "--ftz") {
+#if defined(__SSE__)
+            g_ftz = true;
+            continue;  // takes no value
+#else
+            usage_error("--ftz: needs SSE (MXCSR)");
+#endif
+        } else if (a == "--exp-cases" || a == "--exp10-cases") {
+            if (v == nullptr) usage_error(a + ": missing file name");
+            std::string error;
+            if (!read_cases(v, cases[a == "--exp-cases" ? kExp : kExp10], error)) usage_error(a + ": " + error);
+        } else
+            usage_error("unknown option '" + a +
+                        "' (options: --count N --directed-count N --threads N --seed S --exp-cases FILE "
+                        "--exp10-cases FILE --ftz)");
+        ++i;
+    }
+    set_binary64_range();
+
+    bool ok = out("kelmora-exp-audit --count %" PRIu64 " --directed-count %" PRIu64 " --threads %" PRIu64
+                  " --seed %" PRIu64 "%s\n",
+                  count, directed, threads, seed, g_ftz ? " --ftz (subnormal arguments and results skipped)" : "");
+    std::uint64_t all_mismatches = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int fi = 0; fi < kFunctions; ++fi) {
+        if (cases[fi].empty()) continue;
+        const Function f = static_cast<Function>(fi);
+        for (const Mode& m : kModes) {
+            const Tally t = run_cases(f, m, cases[fi]);
+            ok &= out("%-5s %-11s cases %" PRIu64 "  mismatches %" PRIu64 "  accurate path alone: %" PRIu64
+                      " checked, %" PRIu64 " mismatches\n",
+                      f == kExp ? "exp" : "exp10", m.name, t.arguments, t.mismatches, t.accurate_checked,
+                      t.accurate_mismatches);
+            if (g_ftz) ok &= out("      ftz skipped %" PRIu64 "\n", t.ftz_skipped);
+            for (const auto& r : t.reports) ok &= out("%s\n", r.c_str());
+            all_mismatches += t.mismatches + t.accurate_mismatches;
+        }
+    }
+    ok &= std::fflush(stdout) == 0;
+    for (int fi = 0; fi < kFunctions; ++fi) {
+        const Function f = static_cast<Function>(fi);
+        for (const Mode& m : kModes) {
+            const std::uint64_t n = m.fe == FE_TONEAREST ? count : directed;
+            const auto t0 = std::chrono::steady_clock::now();
+            const Tally t = run(f, m, n, seed, static_cast<int>(threads));
+            const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::uint64_t range = 0, failed = 0;
+            for (int k = 0; k < kKinds; ++k) {
+                range += t.fast_range[k];
+                failed += t.fast_failed[k];
+            }
+            const double accurate = static_cast<double>(failed + t.outside_accurate);
+            ok &= out("%-5s %-11s arguments %" PRIu64 "  mismatches %" PRIu64 "  pair-form mismatches %" PRIu64
+                      "  accurate path alone: %" PRIu64 " checked, %" PRIu64 " mismatches\n"
+                      "      took the accurate path %" PRIu64 " (%.3g%%: rounding test %" PRIu64 " of %" PRIu64
+                      " in the fast range, %" PRIu64 " beyond it)  %.0f s\n",
+                      f == kExp ? "exp" : "exp10", m.name, t.arguments, t.mismatches, t.pair_mismatches,
+                      t.accurate_checked, t.accurate_mismatches, failed + t.outside_accurate,
+                      t.arguments ? 100.0 * accurate / static_cast<double>(t.arguments) : 0.0, failed, range,
+                      t.outside_accurate, secs);
+            if (g_ftz) ok &= out("      ftz skipped %" PRIu64 "\n", t.ftz_skipped);
+            for (int k = 0; k < kKinds; ++k) {
+                ok &= out("      %-16s drawn %" PRIu64 "  in the fast range %" PRIu64 "  rounding test failed %" PRIu64
+                          " (%.3g%%)\n",
+                          kKindNames[k], t.drawn[k], t.fast_range[k], t.fast_failed[k],
+                          t.fast_range[k] ? 100.0 * static_cast<double>(t.fast_failed[k]) /
+                                                static_cast<double>(t.fast_range[k])
+                                          : 0.0);
+            }
+            for (const auto& r : t.reports) ok &= out("%s\n", r.c_str());
+            ok &= std::fflush(stdout) == 0;
+            all_mismatches += t.mismatches + t.pair_mismatches + t.accurate_mismatches;
+        }
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ok &= out("total mismatches %" PRIu64 "  %.0f s\n", all_mismatches, secs);
+    ok &= std::fflush(stdout) == 0;
+    if (!ok) {
+        std::fprintf(stderr, "kelmora-exp-audit: writing to stdout failed\n");
+        return 2;
+    }
+    return all_mismatches == 0 ? 0 : 1;
+}
