@@ -19,8 +19,8 @@ inline constexpr double kExp10Tiny = 0x1p-56, kExp10Main = 307.0;
 inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // kExp10Tiny
 inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // kExp10Main
 
-// |S + lo - T e^r| < 2^-65.1 for S + lo in [0.99, 2.01] (docs/numerics.md),
-// plus the rounding of lo -/+ eps: 2^-64 covers both.
+// |S + hq + rest - T e^r| < 2^-66.08 for a value in [0.99, 2.01], and the
+// rounding test's own roundings add 2^-69.04 (docs/numerics.md, 3.4).
 inline constexpr double kExp10Eps = 0x1p-64;
 
 // Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.
