@@ -8,7 +8,7 @@
 // The linear term T r = (T ln10) d is formed from a second table, T ln10 =
 // m1 + m2 + lo with m1 of 27 and m2 of 26 bits, times a 25-bit part of d, so
 // that its leading products are exact; the rest follows the exp kernel:
-// S + lo rounded once, decided by the same rounding test.
+// S + hq + rest rounded once, decided by the same rounding test.
 #pragma once
 
 #include "lanes.hpp"
@@ -66,8 +66,7 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     const V d2 = d * d;
     const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
 
-    // lo = hi q + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err, and the
-    // rounding test's bounds on it.
+    // The value is S + hq + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err.
     const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
     return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }

@@ -80,8 +80,7 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     const V r2 = r * r;
     const V q = r2 * (K.poly[0] + K.poly[1] * r) + (r2 * r2) * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]);
 
-    // lo = hi q + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err, and the
-    // rounding test's bounds on it: lo - eps and lo + eps.
+    // The value is S + hq + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err.
     const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
     return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
