@@ -8,7 +8,7 @@
 // The linear term T r = (T ln10) d is formed from a second table, T ln10 =
 // m1 + m2 + lo with m1 of 27 and m2 of 26 bits, times a 25-bit part of d, so
 // that its leading products are exact; the rest follows the exp kernel:
-// S + lo rounded once, decided by the same rounding test.
+// S + hq + rest rounded once, decided by the same rounding test.
 #pragma once
 
 #include "lanes.hpp"
@@ -19,8 +19,8 @@ inline constexpr double kExp10Tiny = 0x1p-56, kExp10Main = 307.0;
 inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // kExp10Tiny
 inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // kExp10Main
 
-// |S + lo - T e^r| < 2^-65.1 for S + lo in [0.99, 2.01] (docs/numerics.md),
-// plus the rounding of lo -/+ eps: 2^-64 covers both.
+// |S + hq + rest - T e^r| < 2^-66.08 for a value in [0.99, 2.01], and the
+// rounding test's own roundings add 2^-69.04 (docs/numerics.md, 3.4).
 inline constexpr double kExp10Eps = 0x1p-64;
 
 // Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.
@@ -66,8 +66,7 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     const V d2 = d * d;
     const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
 
-    // lo = hi q + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err, and the
-    // rounding test's bounds on it.
+    // The value is S + hq + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err.
     const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
     return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }

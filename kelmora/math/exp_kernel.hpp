@@ -9,10 +9,11 @@
 // 2^(j/256) = T comes from a table as hi1 + hi2 + lo, hi1 with 27 and hi2
 // with 26 significant bits, so that both products with a 25-bit part of r
 // are exact. e^r = 1 + r + q(r), q a degree-6 Taylor polynomial minus its
-// first two terms. The sum is formed as S + lo with S = hi + hi1 rhh, and
-// rounded once: if S + (lo - eps) and S + (lo + eps) round to the same
-// double in the caller's mode, so does the exact value, and that double is
-// the result. Otherwise the accurate path decides.
+// first two terms. The sum is formed as S + hq + rest with S = hi + hi1 rhh
+// and hq = hi q, and rounded once: if S + (hq + (rest - eps)) and
+// S + (hq + (rest + eps)) round to the same double in the caller's mode, so
+// does the exact value, and that double is the result. Otherwise the
+// accurate path decides.
 #pragma once
 
 #include "lanes.hpp"
@@ -26,8 +27,9 @@ inline constexpr double kExpTiny = 0x1p-54, kExpMain = 707.0;
 inline constexpr std::uint64_t kExpTinyBits = 0x3c90000000000000ULL;  // kExpTiny
 inline constexpr std::uint64_t kExpMainBits = 0x4086180000000000ULL;  // kExpMain
 
-// |S + lo - T e^r| < 2^-65.6 for S + lo in [0.99, 2.01] (docs/numerics.md),
-// plus the rounding of lo -/+ eps itself: 2^-64 covers both.
+// |S + hq + rest - T e^r| < 2^-66.14 for a value in [0.99, 2.01], and the
+// rounding test's own roundings add 2^-69.04 (docs/numerics.md, 2.4 and
+// 2.5): 2^-64 covers both, four times over.
 inline constexpr double kExpEps = 0x1p-64;
 
 // Grid of the 25-bit part of r: t rounded to a multiple of 2^-33.
@@ -78,8 +80,7 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     const V r2 = r * r;
     const V q = r2 * (K.poly[0] + K.poly[1] * r) + (r2 * r2) * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]);
 
-    // lo = hi q + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err, and the
-    // rounding test's bounds on it: lo - eps and lo + eps.
+    // The value is S + hq + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err.
     const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
     return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
