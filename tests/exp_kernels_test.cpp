@@ -231,6 +231,23 @@ TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
     }
 }
 
+TEST(ExpKernels, ArgumentsNearMultiplesOfTheReductionStep) {
+    // Around m ln2 (m log10(2) for 10^x) the table index wraps and the
+    // rounded product x 256/ln2 may put n on either side: the accurate path
+    // then sees values just below 1 or at 2 and above. A few units around
+    // each multiple, every m of the domain.
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        const double step = f == Fn::Exp ? 0x1.62e42fefa39efp-1 : 0x1.34413509f79ffp-2;  // ln2, log10(2)
+        std::vector<double> xs;
+        for (int m = -1075; m <= 1024; ++m) {
+            if (m == 0) continue;
+            const double c = double(m) * step;
+            for (int d = -4; d <= 4; ++d) xs.push_back(kt::from_bits(kt::bits_of(c) + std::uint64_t(std::int64_t(d))));
+        }
+        for (int m : kt::kModes) check_all(f, m, xs, correct_values(f, m, xs));
+    }
+}
+
 #if defined(__SSE2__)
 TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
     // Normal arguments whose results are normal, with FTZ and DAZ set.

@@ -98,7 +98,14 @@ double round_value(std::int32_t n, u128 series) {
     const int j = n & 255;
     int e = (n - j) / 256;
     Wide v = multiply(make(tables::kPow2Fixed[j]), series);  // scale 2^-253, in [0.99, 2.01)
-    if ((v.hi >> 125) == 0) {  // below 1: normalise
+    if ((v.hi >> 126) != 0) {
+        // 2 or above (j = 255 and r near its upper end, where the rounded
+        // product x 256/ln2 put n one short): normalise down, keeping the
+        // dropped bit among the sticky ones.
+        v.lo = (v.lo >> 1) | (v.hi << 127) | (v.lo & 1);
+        v.hi >>= 1;
+        e += 1;
+    } else if ((v.hi >> 125) == 0) {  // below 1: normalise up
         v.hi = (v.hi << 1) | (v.lo >> 127);
         v.lo <<= 1;
         e -= 1;

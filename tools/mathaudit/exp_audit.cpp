@@ -6,7 +6,7 @@
 // how many arguments took the accurate path.
 //
 //   kelmora-exp-audit [--count N] [--directed-count N] [--threads N] [--seed S]
-//                     [--exp-cases FILE] [--exp10-cases FILE] [--ftz]
+//                     [--exp-cases FILE] [--exp10-cases FILE] [--reduction-edges] [--ftz]
 //
 // --count is the number of arguments per function rounding to nearest,
 // --directed-count per function in each directed mode. The arguments are
@@ -15,6 +15,9 @@
 // A cases file (one hexadecimal double a line, '#' starts a comment line)
 // is checked first, every argument in every mode, through the kernel and
 // through the accurate path alone. A cases option may be repeated.
+// --reduction-edges adds to the cases every double within 4 units in the
+// last place of n*step, the multiples of the reduction step ln2/256 resp.
+// log10(2)/256 inside the domain (r near 0 and near the step; V near 2).
 // --ftz sets flush-to-zero and denormals-are-zero (MXCSR) in every thread
 // and checks only normal arguments with normal results (the others are
 // counted as skipped): those must come out the same as without.
@@ -429,6 +432,35 @@ bool read_cases(const std::string& path, std::vector<double>& xs, std::string& e
     return true;
 }
 
+// Every double within 4 units in the last place of n*step (MPFR, rounded
+// to nearest), for the multiples of the reduction step inside the domain.
+void add_reduction_edges(Function f, std::vector<double>& xs) {
+    mpfr_t step, v;
+    mpfr_init2(step, 200);
+    mpfr_init2(v, 200);
+    mpfr_const_log2(step, MPFR_RNDN);
+    if (f == kExp10) {
+        mpfr_t ten;
+        mpfr_init2(ten, 200);
+        mpfr_set_ui(ten, 10, MPFR_RNDN);
+        mpfr_log(ten, ten, MPFR_RNDN);
+        mpfr_div(step, step, ten, MPFR_RNDN);
+        mpfr_clear(ten);
+    }
+    mpfr_div_ui(step, step, 256, MPFR_RNDN);
+    const Domain d = domain_of(f);
+    const long lo = static_cast<long>(std::floor(d.lo / d.step)), hi = static_cast<long>(std::ceil(d.hi / d.step));
+    for (long n = lo; n <= hi; ++n) {
+        if (n == 0) continue;
+        mpfr_mul_si(v, step, n, MPFR_RNDN);
+        double x = mpfr_get_d(v, MPFR_RNDN);
+        for (int i = 0; i < 4; ++i) x = std::nextafter(x, -HUGE_VAL);
+        for (int i = 0; i < 9; ++i, x = std::nextafter(x, HUGE_VAL)) xs.push_back(x);
+    }
+    mpfr_clear(step);
+    mpfr_clear(v);
+}
+
 Tally run_cases(Function f, const Mode& m, const std::vector<double>& xs) {
     set_binary64_range();
     Reference ref;
@@ -477,6 +509,7 @@ int main(int argc, char** argv) {
     unsigned hw = std::thread::hardware_concurrency();
     std::uint64_t threads = hw == 0 ? 1 : hw;
     std::vector<double> cases[kFunctions];
+    bool reduction_edges = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -484,7 +517,10 @@ int main(int argc, char** argv) {
         else if (a == "--directed-count") directed = parse_count("--directed-count", v, 0, std::uint64_t(1) << 50);
         else if (a == "--threads") threads = parse_count("--threads", v, 1, 1024);
         else if (a == "--seed") seed = parse_count("--seed", v, 0, std::uint64_t(1) << 53);
-        else if (a == "--ftz") {
+        else if (a == "--reduction-edges") {
+            reduction_edges = true;
+            continue;  // takes no value
+        } else if (a == "--ftz") {
 #if defined(__SSE__)
             g_ftz = true;
             continue;  // takes no value
@@ -498,14 +534,19 @@ int main(int argc, char** argv) {
         } else
             usage_error("unknown option '" + a +
                         "' (options: --count N --directed-count N --threads N --seed S --exp-cases FILE "
-                        "--exp10-cases FILE --ftz)");
+                        "--exp10-cases FILE --reduction-edges --ftz)");
         ++i;
     }
     set_binary64_range();
+    if (reduction_edges) {
+        add_reduction_edges(kExp, cases[kExp]);
+        add_reduction_edges(kExp10, cases[kExp10]);
+    }
 
     bool ok = out("kelmora-exp-audit --count %" PRIu64 " --directed-count %" PRIu64 " --threads %" PRIu64
-                  " --seed %" PRIu64 "%s\n",
-                  count, directed, threads, seed, g_ftz ? " --ftz (subnormal arguments and results skipped)" : "");
+                  " --seed %" PRIu64 "%s%s\n",
+                  count, directed, threads, seed, reduction_edges ? " --reduction-edges" : "",
+                  g_ftz ? " --ftz (subnormal arguments and results skipped)" : "");
     std::uint64_t all_mismatches = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int fi = 0; fi < kFunctions; ++fi) {
