@@ -64,6 +64,31 @@ void constant(const char* name, double d, const char* comment) {
     std::printf("// %s\ninline constexpr double %s = %s;\n", comment, name, hex(d).c_str());
 }
 
+// The reduction's constants for the step `step` (ln2/256 or log10(2)/256):
+// its inverse, a 34-bit leading part, the double nearest the rest, and the
+// rest in fixed point with its sign.
+void reduction_constants(const std::string& prefix, const mpfr_t step, const char* inverse_text,
+                         const char* step_text) {
+    Big t;
+    mpfr_ui_div(t.v, 1, step, MPFR_RNDN);
+    const std::string p1 = prefix + "Step1";
+    constant((prefix + "InvStep").c_str(), nearest(t.v), ("RN(" + std::string(inverse_text) + ")").c_str());
+    const double s1 = round_to_bits(step, 34);
+    constant(p1.c_str(), s1,
+             ("RN_34(" + std::string(step_text) + "): n * " + p1 + " is exact for |n| < 2^19").c_str());
+    Big rest;
+    mpfr_sub_d(rest.v, step, s1, MPFR_RNDN);
+    const bool negative = mpfr_sgn(rest.v) < 0;
+    constant((prefix + "Step2").c_str(), nearest(rest.v),
+             ("RN(" + std::string(step_text) + " - " + p1 + ")").c_str());
+    if (negative) mpfr_neg(rest.v, rest.v, MPFR_RNDN);
+    std::printf("// round(|%s - %s| * 2^170), and its sign\n"
+                "inline constexpr std::uint64_t %sStepRest[2] = %s;\n"
+                "inline constexpr bool %sStepRestNegative = %s;\n",
+                step_text, p1.c_str(), prefix.c_str(), fixed128(rest.v, 170).c_str(), prefix.c_str(),
+                negative ? "true" : "false");
+}
+
 }  // namespace
 
 int main() {
@@ -85,33 +110,8 @@ int main() {
     mpfr_div_ui(L.v, ln2.v, kN, MPFR_RNDN);
     mpfr_div_ui(A.v, log10_2.v, kN, MPFR_RNDN);
 
-    mpfr_ui_div(t.v, kN, ln2.v, MPFR_RNDN);
-    constant("kExpInvStep", nearest(t.v), "RN(256/ln2)");
-    const double l1 = round_to_bits(L.v, 34);
-    constant("kExpStep1", l1, "RN_34(ln2/256): n * kExpStep1 is exact for |n| < 2^19");
-    Big rest;
-    mpfr_sub_d(rest.v, L.v, l1, MPFR_RNDN);
-    const bool lneg = mpfr_sgn(rest.v) < 0;
-    constant("kExpStep2", nearest(rest.v), "RN(ln2/256 - kExpStep1)");
-    if (lneg) mpfr_neg(rest.v, rest.v, MPFR_RNDN);
-    std::printf("// round(|ln2/256 - kExpStep1| * 2^170), and its sign\n"
-                "inline constexpr std::uint64_t kExpStepRest[2] = %s;\n"
-                "inline constexpr bool kExpStepRestNegative = %s;\n",
-                fixed128(rest.v, 170).c_str(), lneg ? "true" : "false");
-
-    mpfr_ui_div(t.v, kN, log10_2.v, MPFR_RNDN);
-    constant("kExp10InvStep", nearest(t.v), "RN(256 log2(10))");
-    const double a1 = round_to_bits(A.v, 34);
-    constant("kExp10Step1", a1, "RN_34(log10(2)/256): n * kExp10Step1 is exact for |n| < 2^19");
-    Big arest;
-    mpfr_sub_d(arest.v, A.v, a1, MPFR_RNDN);
-    const bool aneg = mpfr_sgn(arest.v) < 0;
-    constant("kExp10Step2", nearest(arest.v), "RN(log10(2)/256 - kExp10Step1)");
-    if (aneg) mpfr_neg(arest.v, arest.v, MPFR_RNDN);
-    std::printf("// round(|log10(2)/256 - kExp10Step1| * 2^170), and its sign\n"
-                "inline constexpr std::uint64_t kExp10StepRest[2] = %s;\n"
-                "inline constexpr bool kExp10StepRestNegative = %s;\n",
-                fixed128(arest.v, 170).c_str(), aneg ? "true" : "false");
+    reduction_constants("kExp", L.v, "256/ln2", "ln2/256");
+    reduction_constants("kExp10", A.v, "256 log2(10)", "log10(2)/256");
 
     constant("kLn10", nearest(ln10.v), "RN(ln 10)");
     std::printf("// round(ln 10 * 2^125)\ninline constexpr std::uint64_t kLn10Fixed[2] = %s;\n",
