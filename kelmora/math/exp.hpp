@@ -27,13 +27,24 @@ struct Pair {
     double first, second;
 };
 
+namespace detail {
+
+// Whether x lies in the fast path's range: tiny <= |x| <= main (NaN does not).
+inline bool in_exp_main(double x) {
+    return (to_bits(x) & kAbsMask) - kExpTinyBits <= kExpMainBits - kExpTinyBits;
+}
+inline bool in_exp10_main(double x) {
+    return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10MainBits - kExp10TinyBits;
+}
+
+}  // namespace detail
+
 inline double exp(double x) {
-    const std::uint64_t ax = detail::to_bits(x) & detail::kAbsMask;
-    if (ax - detail::kExpTinyBits > detail::kExpMainBits - detail::kExpTinyBits) {
+    if (!detail::in_exp_main(x)) {
         // |x| < 2^-54: e^x = 1 + x + x^2/2 + ... and 1 + x lie strictly
         // between the same two neighbouring rounding boundaries (1 and
         // 1 + 2^-53, or 1 - 2^-54 and 1), so 1 + x rounds as e^x does.
-        if (ax < detail::kExpTinyBits) return 1.0 + x;
+        if ((detail::to_bits(x) & detail::kAbsMask) < detail::kExpTinyBits) return 1.0 + x;
         return detail::exp_outside(x);
     }
     double y;
@@ -43,11 +54,10 @@ inline double exp(double x) {
 }
 
 inline double exp10(double x) {
-    const std::uint64_t ax = detail::to_bits(x) & detail::kAbsMask;
-    if (ax - detail::kExp10TinyBits > detail::kExp10MainBits - detail::kExp10TinyBits) {
+    if (!detail::in_exp10_main(x)) {
         // |x| < 2^-56: |x ln10| < 2^-54.7, and as for exp, 1 + RN(x ln10)
         // (its sign that of x, its size below 2^-54) rounds as 10^x does.
-        if (ax < detail::kExp10TinyBits) return 1.0 + x * tables::kLn10;
+        if ((detail::to_bits(x) & detail::kAbsMask) < detail::kExp10TinyBits) return 1.0 + x * tables::kLn10;
         return detail::exp10_outside(x);
     }
     double y;
@@ -57,13 +67,6 @@ inline double exp10(double x) {
 }
 
 namespace detail {
-
-inline bool in_exp_main(double x) {
-    return (to_bits(x) & kAbsMask) - kExpTinyBits <= kExpMainBits - kExpTinyBits;
-}
-inline bool in_exp10_main(double x) {
-    return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10MainBits - kExp10TinyBits;
-}
 
 // The rare rest of the two-lane forms, out of line so that the fast path
 // stays small: lanes the rounding test left undecided, and pairs with an
