@@ -4,7 +4,8 @@
 #               package is unpacked into a fresh folder outside the build tree,
 #               and what it holds is compared with the list it must hold
 #   run-probe   (ELF) the unpacked probe, started from another folder with no
-#               library path set, loads the unpacked library through $ORIGIN
+#               library path set (under qemu-user for ARM64), loads the
+#               unpacked library through $ORIGIN
 #   exports     (Windows, under Wine) the unpacked probe finds the eight entry
 #               points by name and by ordinal in the unpacked kelmora.dll
 #   import-lib  (Windows) kelmora.lib names the module kelmora.dll and imports
@@ -174,7 +175,7 @@ elseif(STEP STREQUAL "run-probe")
     # The probe names the file the loader mapped, symbolic links resolved.
     file(REAL_PATH ${root}/lib/${LIBRARY_FILE} expected)
     foreach(args "--format;json" "exports;--format;json")
-        run(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${root}/bin/kelmora-probe ${args})
+        run(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${EMULATOR} ${root}/bin/kelmora-probe ${args})
         string(JSON library GET "${last_output}" library)
         if(NOT library STREQUAL expected)
             message(FATAL_ERROR "kelmora-probe ${args} loaded '${library}', not ${expected}")
