@@ -3,8 +3,10 @@
 // on its own. Where MPFR is at hand (Linux): every published hard case,
 // a million random arguments per function and mode over the whole domain,
 // every argument that the rounding test sent to the accurate path in a
-// larger run, and flush-to-zero. Everywhere (the Windows DLL's compiler
-// under Wine, at each x87 precision): the fixture the MPFR run wrote.
+// larger run. Everywhere (the Windows DLL's compiler under Wine, at each x87
+// precision; the ARM64 build under qemu-user): the fixture the MPFR run
+// wrote, and flush-to-zero on normal arguments with normal results (on
+// MPFR's random arguments where it is at hand, else on the fixture's).
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -246,17 +248,29 @@ TEST(ExpKernels, ArgumentsNearMultiplesOfTheReductionStep) {
     }
 }
 
+#endif  // KELMORA_HAVE_MPFR
+
 #if KELMORA_HAVE_FLUSH_TO_ZERO
 TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
-    // Normal arguments whose results are normal, with FTZ and DAZ set.
+    // Normal arguments whose results are normal, with flush-to-zero set
+    // (MXCSR FTZ and DAZ on x86-64, FPCR.FZ on AArch64).
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        const double lim = f == Fn::Exp ? 708.39 : 307.65;
+        auto normal = [&](double x) { return std::isnormal(x) && std::fabs(x) < lim; };
         for (int m = 0; m < 4; ++m) {
-            std::vector<double> xs;
-            for (double x : kt::random_arguments(f, 300000, 500 + unsigned(m))) {
-                const double lim = f == Fn::Exp ? 708.39 : 307.65;
-                if (std::isnormal(x) && std::fabs(x) < lim) xs.push_back(x);
+            std::vector<double> xs, want;
+            if (kt::have_mpfr()) {
+                for (double x : kt::random_arguments(f, 300000, 500 + unsigned(m)))
+                    if (normal(x)) xs.push_back(x);
+                want = correct_values(f, kh::kRoundingModes[m].fe, xs);
+            } else {
+                for (const auto& r : kt::fixture())
+                    if (r.fn == f && normal(r.x)) {
+                        xs.push_back(r.x);
+                        want.push_back(r.r[m]);
+                    }
+                ASSERT_GT(xs.size(), 10000u) << kt::fixture_path();
             }
-            const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
             const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
             std::fesetround(kh::kRoundingModes[m].fe);
             std::vector<double> got, lanes;
@@ -276,7 +290,5 @@ TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
     }
 }
 #endif
-
-#endif  // KELMORA_HAVE_MPFR
 
 }  // namespace
