@@ -7,6 +7,10 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(KELMORA_CROSS_PREFIX aarch64-linux-gnu)
 set(CMAKE_C_COMPILER ${KELMORA_CROSS_PREFIX}-gcc)
 set(CMAKE_CXX_COMPILER ${KELMORA_CROSS_PREFIX}-g++)
+# Fortran from the same cross toolchain (gfortran-aarch64-linux-gnu) where it
+# is installed; never the build machine's own gfortran.
+find_program(KELMORA_CROSS_GFORTRAN ${KELMORA_CROSS_PREFIX}-gfortran)
+set(CMAKE_Fortran_COMPILER ${KELMORA_CROSS_GFORTRAN})
 set(KELMORA_CROSS_SYSROOT /usr/${KELMORA_CROSS_PREFIX})
 # A consumer may add its own roots (an install tree of kelmora) on the command line.
 list(APPEND CMAKE_FIND_ROOT_PATH ${KELMORA_CROSS_SYSROOT})
