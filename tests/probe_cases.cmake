@@ -2,7 +2,9 @@
 # status, what it prints and where. Called by CTest with
 #   -DPROBE=<program> [-DEMULATOR=<runner>] -DLIBRARY=<library file>
 #   -DINCOMPLETE=<library> -DNUDGED=<library> -DWORKDIR=<scratch folder>
-#   -DLINUX=<ON|OFF> (a Linux build, native or under an emulator; else Windows)
+#   -DTARGET_SYSTEM=<Linux|Windows> (the system the probe is built for, run
+#   natively or under an emulator; a script's own LINUX and WIN32 describe the
+#   machine running it)
 
 set(failures 0)
 
@@ -188,7 +190,7 @@ get_filename_component(bindir ${PROBE} DIRECTORY)
 get_filename_component(nudged_name ${NUDGED} NAME)
 set(decoy ${WORKDIR}/decoy)
 file(MAKE_DIRECTORY ${decoy})
-if(NOT LINUX)
+if(TARGET_SYSTEM STREQUAL "Windows")
     set(decoy_names kelmora.dll)
 else()
     set(decoy_names libkelmora.so libkelmora.so.1)
@@ -213,13 +215,13 @@ probe_case(NAME "no library of its own" EXIT 2 DIRECTORY ${decoy} PROGRAM ${lone
 list(GET decoy_names 0 decoy_name)
 probe_case(NAME "bare library name is a file in the current folder" EXIT 0 DIRECTORY ${decoy}
     ARGS exports --library ${decoy_name} STDOUT "^library: [^\n]*decoy")
-if(LINUX)
+if(NOT TARGET_SYSTEM STREQUAL "Windows")
     probe_case(NAME "bare library name is not searched for" EXIT 2 DIRECTORY ${decoy}
         ARGS --library libc.so.6 NO_STDOUT STDERR "libc\\.so\\.6: cannot be loaded: ")
 endif()
 
 # Pictures are drawn by the Linux build only (tests/plot_cases.cmake).
-if(NOT LINUX)
+if(TARGET_SYSTEM STREQUAL "Windows")
     probe_case(NAME "no pictures on Windows" EXIT 2 ARGS plot loading --output x.svg NO_STDOUT
         STDERR "plot: this Windows build does not start gnuplot")
     probe_case(NAME "no compare map on Windows" EXIT 2 ARGS compare ${LIBRARY} ${LIBRARY} --plot x.svg
@@ -238,7 +240,7 @@ if(EXISTS /dev/full)
     probe_case(NAME "help into a full device" EXIT 2 OUTPUT_FILE /dev/full ARGS --help
         STDERR "standard output: write failed")
 endif()
-if(LINUX)
+if(NOT TARGET_SYSTEM STREQUAL "Windows")
     probe_case(NAME "closed standard output" EXIT 2 WRAPPER sh -c "exec \"$0\" \"$@\" >&-"
         ARGS exports STDERR "standard output: write failed: Bad file descriptor")
 endif()
