@@ -110,8 +110,8 @@ int run_compare(const Options& o, Sink& out) {
         const State state = grid.at(n);
         const bool on_map = !o.plot_file.empty() && physical(state);
         for (std::size_t e = 0; e < kEntryCount; ++e) {
-            const Outputs ra = evaluate(a[e], kEntries[e], state);
-            const Outputs rb = evaluate(b[e], kEntries[e], state);
+            const Outputs ra = evaluate(a[e], kEntryPoints[e], state);
+            const Outputs rb = evaluate(b[e], kEntryPoints[e], state);
             Tally& t = tally[e];
             ++t.states;
             bool identical = true;
@@ -168,7 +168,7 @@ int run_compare(const Options& o, Sink& out) {
     std::vector<Cell> row(table.columns.size());
     for (std::size_t e = 0; e < kEntryCount; ++e) {
         const Tally& t = tally[e];
-        row[0] = Cell::of_text(kEntries[e].name);
+        row[0] = Cell::of_text(kEntryPoints[e].name);
         row[1] = Cell::count(t.states);
         row[2] = Cell::count(t.identical);
         row[3] = ulps_cell(t.max_ulps);

@@ -94,7 +94,7 @@ const Property& property_named(const std::string& name) {
 
 std::size_t entry_index(const char* name) {
     for (std::size_t e = 0; e < kEntryCount; ++e)
-        if (std::strcmp(kEntries[e].name, name) == 0) return e;
+        if (std::strcmp(kEntryPoints[e].name, name) == 0) return e;
     throw std::logic_error(std::string("no entry point ") + name);
 }
 
@@ -158,7 +158,7 @@ int run_plot(const Options& o, Sink& out) {
     if (x.count() < 2)
         throw UsageError(std::string(x_option) + ": the axis of the plot needs a range START:STOP:STEP");
     const std::size_t e = entry_index(property.entry);
-    const std::size_t per_state = outputs_for(kEntries[e], o.state.count);
+    const std::size_t per_state = outputs_for(kEntryPoints[e], o.state.count);
     if (per_state == 0)
         throw UsageError("--count: a count of " + std::to_string(o.state.count) +
                          " gives no value to draw");
@@ -183,7 +183,7 @@ int run_plot(const Options& o, Sink& out) {
         const std::size_t first = curves.size();
         for (std::size_t k = 0; k < per_state; ++k) {
             Curve c;
-            c.title = kEntries[e].output == Output::PerComponent
+            c.title = kEntryPoints[e].output == Output::PerComponent
                           ? std::string(k < 2 ? kComponentNames[k] : "component") + ", " + which
                           : (o.reference ? "kelmora, " + which : which);
             curves.push_back(std::move(c));
@@ -192,7 +192,7 @@ int run_plot(const Options& o, Sink& out) {
         for (std::size_t i = 0; i < x.count(); ++i) {
             const double xv = x.at(i);
             (against_pressure ? s.P : s.T) = xv;
-            const Outputs r = evaluate(fns[e], kEntries[e], s);
+            const Outputs r = evaluate(fns[e], kEntryPoints[e], s);
             for (std::size_t k = 0; k < per_state; ++k) curves[first + k].add(xv, r.v[k]);
         }
     }
@@ -203,7 +203,7 @@ int run_plot(const Options& o, Sink& out) {
                          " has no finite value in the range given");
 
     const std::string title =
-        o.title.empty() ? std::string(kEntries[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
+        o.title.empty() ? std::string(kEntryPoints[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
                               shortest(o.state.y[1]) + " (" + file_name(path) + ")"
                         : o.title;
     std::string script = script_head(o, title);
