@@ -86,12 +86,6 @@ void append_json_number(std::string& out, double x) {
     else append_shortest(out, x);
 }
 
-std::string json_number(double x) {
-    std::string out;
-    append_json_number(out, x);
-    return out;
-}
-
 void append_json_string(std::string& out, std::string_view s) {
     out += '"';
     for (const char c : s) {
@@ -112,12 +106,6 @@ void append_json_string(std::string& out, std::string_view s) {
         }
     }
     out += '"';
-}
-
-std::string json_string(std::string_view s) {
-    std::string out;
-    append_json_string(out, s);
-    return out;
 }
 
 }  // namespace kelmora::probe

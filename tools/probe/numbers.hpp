@@ -34,9 +34,7 @@ void append_shortest(std::string& out, double x);
 // The same for JSON, where non-finite values are the strings "NaN",
 // "Infinity" and "-Infinity".
 void append_json_number(std::string& out, double x);
-std::string json_number(double x);
 // A JSON string literal.
 void append_json_string(std::string& out, std::string_view s);
-std::string json_string(std::string_view s);
 
 }  // namespace kelmora::probe
