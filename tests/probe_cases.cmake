@@ -125,7 +125,14 @@ probe_case(NAME "one mole fraction" EXIT 2 ARGS --composition 0.5 NO_STDOUT
     STDERR "--composition: '0\\.5' must be two mole fractions")
 probe_case(NAME "three mole fractions" EXIT 2 ARGS --composition 0.2,0.3,0.5 NO_STDOUT
     STDERR "--composition")
-probe_case(NAME "count not whole" EXIT 2 ARGS --count 2.5 NO_STDOUT STDERR "--count: '2\\.5'")
+probe_case(NAME "count not whole" EXIT 2 ARGS --count 2.5 NO_STDOUT
+    STDERR "--count: '2\\.5' is not a whole number")
+probe_case(NAME "count past 64 bits" EXIT 2 ARGS --count 9223372036854775808 NO_STDOUT
+    STDERR "--count: '9223372036854775808' is out of range")
+probe_case(NAME "count below 64 bits" EXIT 2 ARGS --count -9223372036854775809 NO_STDOUT
+    STDERR "--count: '-9223372036854775809' is out of range")
+probe_case(NAME "count at the 64-bit limit" EXIT 0 ARGS --count 9223372036854775807 --format csv
+    STDOUT "\nQUORAX_PUGVISC,viscosity,Pa s,nan,\n")
 probe_case(NAME "library that does not load" EXIT 2 ARGS --library ${WORKDIR}/no-such-library NO_STDOUT
     STDERR "no-such-library: cannot be loaded: .")
 probe_case(NAME "range without a sweep" EXIT 2 ARGS --temperature 1:2:1 NO_STDOUT STDERR "ranges are for 'sweep'")

@@ -54,12 +54,13 @@ ParsedDouble parse_double(std::string_view text) {
     return {Status::Ok, value};
 }
 
-std::optional<std::int64_t> parse_integer(std::string_view text) {
+std::optional<std::int64_t> parse_integer(std::string_view text, bool* out_of_range) {
     std::int64_t value = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (first != last && *first == '+') ++first;
     const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (out_of_range) *out_of_range = ec == std::errc::result_out_of_range && ptr == last && first != last;
     if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
     return value;
 }
