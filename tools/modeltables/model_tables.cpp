@@ -1,4 +1,4 @@
-#include "support/model_tables.hpp"
+#include "model_tables.hpp"
 
 #include <kelmora.h>
 
@@ -14,7 +14,7 @@
 #include "kelmora/props/components.hpp"
 #include "reference_data.hpp"
 
-namespace kelmora::test::model {
+namespace kelmora::model_tables {
 
 namespace {
 
@@ -438,4 +438,4 @@ std::optional<std::string> rewrite(const std::string& document, std::string& why
     return out;
 }
 
-}  // namespace kelmora::test::model
+}  // namespace kelmora::model_tables
