@@ -10,7 +10,7 @@ file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 
 # probe_case(NAME <name> ARGS <args...> EXIT <status>
-#            [STDOUT <regex>...] [NOT_STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT]
+#            [STDOUT <regex>...] [NOT_STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT] [NO_STDERR]
 #            [IDENTICAL <entry point>...] [DIRECTORY <dir>] [PROGRAM <probe>]
 #            [OUTPUT_FILE <file>] [WRAPPER <command...>])
 # IDENTICAL: in a CSV compare report, every state of these entry points is
@@ -18,7 +18,7 @@ file(MAKE_DIRECTORY ${WORKDIR})
 # run. PROGRAM: another copy of the probe. OUTPUT_FILE: where its standard
 # output goes instead. WRAPPER: a command that starts the probe.
 function(probe_case)
-    cmake_parse_arguments(C "NO_STDOUT" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
+    cmake_parse_arguments(C "NO_STDOUT;NO_STDERR" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
         "ARGS;STDOUT;NOT_STDOUT;STDERR;IDENTICAL;WRAPPER" ${ARGN})
     set(program ${PROBE})
     if(C_PROGRAM)
@@ -63,6 +63,9 @@ function(probe_case)
     endforeach()
     if(C_NO_STDOUT AND NOT out STREQUAL "")
         string(APPEND problems "  printed on stdout although it failed\n")
+    endif()
+    if(C_NO_STDERR AND NOT err STREQUAL "")
+        string(APPEND problems "  printed on stderr\n")
     endif()
     if(C_EXIT STREQUAL "2")
         # A usage error is exactly one line, naming what is wrong.
@@ -248,6 +251,29 @@ endif()
 if(NOT EMULATOR)
     probe_case(NAME "closed standard output" EXIT 2 WRAPPER sh -c "exec \"$0\" \"$@\" >&-"
         ARGS exports STDERR "standard output: write failed: Bad file descriptor")
+endif()
+
+# A sweep that lasts a few seconds shows its progress on stderr when that
+# is a terminal, and nothing when it is not; the rows are the same bytes
+# either way. The terminal is script's pseudo-terminal (util-linux).
+if(NOT EMULATOR)
+    set(long_sweep sweep --temperature 100:1000:0.0005 --format csv)
+    probe_case(NAME "long sweep: nothing on stderr off a terminal" EXIT 0 ARGS ${long_sweep}
+        OUTPUT_FILE ${WORKDIR}/long-sweep.csv NO_STDERR)
+    find_program(SCRIPT script)
+    if(SCRIPT)
+        list(JOIN long_sweep " " words)
+        probe_case(NAME "long sweep: progress on a terminal" EXIT 0 PROGRAM ${SCRIPT}
+            ARGS -qec "\"${PROBE}\" ${words} > \"${WORKDIR}/tty-sweep.csv\"" /dev/null
+            STDOUT "\rkelmora-probe sweep: [0-9]+ of 1800001 states \\([0-9.]+ %\\), [0-9]+ s left"
+                   "\rkelmora-probe sweep: 1800001 of 1800001 states \\(100\\.0 %\\), in [0-9]+ s *\r?\n$")
+        file(SHA256 ${WORKDIR}/long-sweep.csv plain)
+        file(SHA256 ${WORKDIR}/tty-sweep.csv on_terminal)
+        if(NOT plain STREQUAL on_terminal)
+            message(SEND_ERROR "the sweep's rows differ when stderr is a terminal")
+            math(EXPR failures "${failures} + 1")
+        endif()
+    endif()
 endif()
 
 if(failures)

@@ -6,6 +6,7 @@
 
 #include "library.hpp"
 #include "numbers.hpp"
+#include "progress.hpp"
 #include "report.hpp"
 
 namespace kelmora::probe {
@@ -93,6 +94,9 @@ int run_sweep(const Options& o, Sink& out) {
     const auto writer = make_writer(o.format, out);
     writer->begin(table);
     std::vector<Cell> row(table.columns.size());
+    // Progress only where the rows go elsewhere than the terminal.
+    host::Progress progress("kelmora-probe sweep", "states", std::uint64_t(n_temperatures) * n_pressures, false,
+                            !host::is_terminal(1));
     State s = o.state;
     for (std::size_t i = 0; i < n_temperatures; ++i) {
         s.T = o.temperature.at(i);
@@ -106,8 +110,10 @@ int run_sweep(const Options& o, Sink& out) {
             for (std::size_t c = 0; c < sources.size(); ++c)
                 row[2 + c] = Cell::real(results[sources[c].entry].v[sources[c].index]);
             writer->row(row);
+            progress.advance(1);
         }
     }
+    progress.finish();
     writer->end({});
     return 0;
 }
