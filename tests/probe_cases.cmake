@@ -4,7 +4,7 @@
 #   -DINCOMPLETE=<library> -DNUDGED=<library> -DWORKDIR=<scratch folder>
 #   -DLINUX=<ON|OFF>
 
-set(failures 0)
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
@@ -68,20 +68,9 @@ function(probe_case)
         string(APPEND problems "  printed on stderr\n")
     endif()
     if(C_EXIT STREQUAL "2")
-        # A usage error is exactly one line, naming what is wrong.
-        string(REGEX MATCHALL "\n" newlines "${err}")
-        list(LENGTH newlines n)
-        if(NOT n EQUAL 1 OR NOT err MATCHES "^kelmora-probe: ")
-            string(APPEND problems "  stderr is not one 'kelmora-probe: ...' line: ${err}\n")
-        endif()
+        check_usage_error("${err}" problems)
     endif()
-    if(problems)
-        math(EXPR n "${failures} + 1")
-        set(failures ${n} PARENT_SCOPE)
-        message(SEND_ERROR "case '${C_NAME}' (${C_ARGS}):\n${problems}stdout:\n${out}\nstderr:\n${err}")
-    else()
-        message(STATUS "ok: ${C_NAME}")
-    endif()
+    case_result("${C_NAME}" "${C_ARGS}" "${problems}" "${out}" "${err}")
 endfunction()
 
 probe_case(NAME "default state, text" ARGS EXIT 0
@@ -270,12 +259,9 @@ if(NOT EMULATOR)
         file(SHA256 ${WORKDIR}/long-sweep.csv plain)
         file(SHA256 ${WORKDIR}/tty-sweep.csv on_terminal)
         if(NOT plain STREQUAL on_terminal)
-            message(SEND_ERROR "the sweep's rows differ when stderr is a terminal")
-            math(EXPR failures "${failures} + 1")
+            fail_case("long sweep: progress on a terminal" "the rows differ when stderr is a terminal")
         endif()
     endif()
 endif()
 
-if(failures)
-    message(FATAL_ERROR "${failures} failures")
-endif()
+finish_cases()
