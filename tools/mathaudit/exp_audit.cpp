@@ -44,6 +44,7 @@
 #include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
 #include "mpfr_rounding.hpp"
+#include "progress.hpp"
 
 namespace {
 
@@ -237,6 +238,10 @@ void set_binary64_range() {
     mpfr_set_emax(1024);
 }
 
+// Progress on stderr (a terminal only): arguments checked, mismatches found.
+kh::Progress* g_progress = nullptr;
+std::uint64_t all_wrong(const Tally& t) { return t.mismatches + t.pair_mismatches + t.accurate_mismatches; }
+
 // Flush-to-zero and denormals-are-zero for the checked calls (--ftz).
 bool g_ftz = false;
 #if KELMORA_HAVE_FLUSH_TO_ZERO
@@ -384,7 +389,9 @@ Tally run(Function f, const Mode& m, std::uint64_t count, std::uint64_t seed, in
                 const std::uint64_t b = next.fetch_add(1);
                 if (b >= blocks) break;
                 const std::uint64_t n = b + 1 == blocks ? count - b * kBlock : kBlock;
+                const std::uint64_t checked = mine.arguments, wrong = all_wrong(mine);
                 run_block(f, m, seed, b, n, ref, mine);
+                if (g_progress) g_progress->advance(mine.arguments - checked, all_wrong(mine) - wrong);
             }
             leave_mode();
             std::lock_guard<std::mutex> g(lock);
@@ -541,12 +548,18 @@ int main(int argc, char** argv) {
                   count, directed, threads, seed, reduction_edges ? " --reduction-edges" : "",
                   g_ftz ? " --ftz (subnormal arguments and results skipped)" : "");
     std::uint64_t all_mismatches = 0;
+    std::uint64_t total = 0;
+    for (int fi = 0; fi < kFunctions; ++fi) total += cases[fi].size() * kh::kRoundingModeCount + count + 3 * directed;
+    kh::Progress progress("kelmora-exp-audit", "arguments", total, true);
+    g_progress = &progress;
     const auto start = std::chrono::steady_clock::now();
     for (int fi = 0; fi < kFunctions; ++fi) {
         if (cases[fi].empty()) continue;
         const Function f = static_cast<Function>(fi);
         for (const Mode& m : kh::kRoundingModes) {
             const Tally t = run_cases(f, m, cases[fi]);
+            progress.advance(t.arguments, t.mismatches + t.accurate_mismatches);
+            progress.clear();
             ok &= out("%-5s %-11s cases %" PRIu64 "  mismatches %" PRIu64 "  accurate path alone: %" PRIu64
                       " checked, %" PRIu64 " mismatches\n",
                       f == kExp ? "exp" : "exp10", m.name, t.arguments, t.mismatches, t.accurate_checked,
@@ -564,6 +577,7 @@ int main(int argc, char** argv) {
             const auto t0 = std::chrono::steady_clock::now();
             const Tally t = run(f, m, n, seed, static_cast<int>(threads));
             const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            progress.clear();
             std::uint64_t range = 0, failed = 0;
             for (int k = 0; k < kKinds; ++k) {
                 range += t.fast_range[k];
@@ -592,6 +606,7 @@ int main(int argc, char** argv) {
             all_mismatches += t.mismatches + t.pair_mismatches + t.accurate_mismatches;
         }
     }
+    progress.finish();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ok &= out("total mismatches %" PRIu64 "  %.0f s\n", all_mismatches, secs);
     ok &= std::fflush(stdout) == 0;
