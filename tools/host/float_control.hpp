@@ -106,7 +106,6 @@ inline void set_fpcr(std::uint64_t v) { __asm__ volatile("msr fpcr, %0" : : "r"(
 struct FloatControl {
     std::uint64_t fpcr;
     bool operator==(const FloatControl& o) const { return fpcr == o.fpcr; }
-    bool operator!=(const FloatControl& o) const { return !(*this == o); }
 };
 
 inline FloatControl float_control() { return {fpcr()}; }
