@@ -223,7 +223,7 @@ def show(e):
 def aliases(script_text):
     """The '#: C++ = gappa [= header constant]' lines of a script."""
     out = {}
-    for m in re.finditer(r"^#:[ \t]*(.+?)[ \t]*=[ \t]*([\w+*-]+)[ \t]*(?:=[ \t]*(\S+))?[ \t]*$", script_text, re.M):
+    for m in re.finditer(r"^#:[ \t]*(.+?)[ \t]*=[ \t]*([\w+*/-]+)[ \t]*(?:=[ \t]*(\S+))?[ \t]*$", script_text, re.M):
         out[re.sub(r"\s+", "", m.group(1))] = (m.group(2), m.group(3))
     return out
 
