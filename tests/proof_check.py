@@ -106,7 +106,7 @@ def constant(texts, name):
             if found:
                 return number(found.group(1))
         else:
-            found = re.search(r"\b%s\[\d*\]\s*=\s*\{([^}]*)\}" % base, text)
+            found = re.search(r"\b%s\[\w*\]\s*=\s*\{([^}]*)\}" % base, text)
             if found:
                 return number(found.group(1).split(",")[int(index)])
     raise Failure("no constant %s in the kernel's sources" % name)
@@ -116,7 +116,7 @@ def constant(texts, name):
 
 TOKEN = re.compile(r"\s*(0[xX][0-9a-fA-F.]+[pP][+-]?\d+|\d+b[+-]?\d+|\d+\.?\d*(?:[eE][+-]?\d+)?"
                    r"|[A-Za-z_][\w:]*(?:<[\w:, ]*>)?(?:\s*(?:\.|->)\s*\w+|\s*\[\s*\w+\s*\])*"
-                   r"|[-+*/(),])")
+                   r"|\.\w+|[-+*/(),])")
 
 
 def tokens(text):
@@ -187,7 +187,10 @@ class Parser:
                     self.take()
                     args.append(self.sum())
             self.take(")")
-            return ("call", name) + tuple(args)
+            call = ("call", name) + tuple(args)
+            if self.peek() is not None and self.peek().startswith("."):
+                return ("leaf", unparse(call).replace(" ", "") + self.take())  # a member of a call's result
+            return call
         return ("leaf", name)
 
 
@@ -199,6 +202,8 @@ def unparse(e):
         return "-" + unparse(e[1])
     if e[0] == "call":
         return "%s(%s)" % (e[1], ", ".join(unparse(a) for a in e[2:]))
+    if e[0] == "neg":
+        return "-" + unparse(e[1])
     return "(%s %s %s)" % (unparse(e[1]), e[0], unparse(e[2]))
 
 
@@ -295,29 +300,63 @@ def function_body(path, function):
 
 
 def statements(body):
-    out, depth, current = [], 0, ""
+    """The simple statements of a function body, in order; a brace opens a
+    block after ')', 'else', 'do' or at a statement's start, and is an
+    initialiser list (part of the statement) elsewhere."""
+    out, depth, braces, current = [], 0, 0, ""
     for ch in body:
         if ch == "(":
             depth += 1
         elif ch == ")":
             depth -= 1
-        if depth == 0 and ch in ";{}":
-            if current.strip():
+        head = current.strip()
+        if depth == 0 and braces == 0 and (ch == ";" or ch == "}" or
+                                           (ch == "{" and (not head or head.endswith(")") or
+                                                           re.search(r"\b(else|do|try)$", head)))):
+            if head:
                 out.append(" ".join(current.split()))
             current = ""
-        else:
-            current += ch
+            continue
+        if depth == 0 and ch == "{":
+            braces += 1
+        elif depth == 0 and ch == "}":
+            braces -= 1
+        current += ch
     return out
 
 
 OPS = {"+", "-", "*", "/", "fma", "trunc"}
 
 
+def helpers(paths):
+    """The functions of these files whose body is one return statement (such
+    as a split onto a grid, Fast2Sum's error term): {name: (parameters, tree)}.
+    A call of one of them stands for its operations."""
+    out = {}
+    for path in paths:
+        text = strip_comments(read(path))
+        for m in re.finditer(r"\b(\w+)\s*\(([^(){};]*)\)\s*\{\s*return\s+([^;{}]+);\s*\}", text):
+            params = [p.split()[-1].lstrip("&*") for p in m.group(2).split(",") if p.strip()]
+            try:
+                out[m.group(1)] = (params, Parser(m.group(3)).whole())
+            except Failure:
+                continue
+    return out
+
+
+def substitute(e, values):
+    if e[0] == "leaf":
+        return values.get(e[1], e)
+    return (e[0],) + tuple(substitute(a, values) if isinstance(a, tuple) else a for a in e[1:])
+
+
 def code_operations(sources, alias):
     """The named operations of the C++ functions, in source order, as trees:
     every + - * / is one rounded operation; leaves and calls are renamed by the
-    script's '#:' lines; statements without arithmetic are left out."""
+    script's '#:' lines, calls of one-line helpers replaced by their
+    operations; statements without arithmetic are left out."""
     order, defs = [], {}
+    inline = helpers(sorted({p for p, _ in sources}))
 
     def name_of(text):
         return alias.get(text, (text,))[0]
@@ -337,12 +376,18 @@ def code_operations(sources, alias):
                 return (op, convert(e[2], where), convert(e[3], where))
             if op == "trunc" and len(e) == 3:
                 return ("trunc", convert(e[2], where))
+            if e[1] not in alias and e[1] in inline and len(inline[e[1]][0]) == len(e) - 2:
+                params, body = inline[e[1]]
+                return convert(substitute(body, dict(zip(params, e[2:]))), where)
         raise Failure("%s: an operation the script does not name: %s" % (where, show(e)))
 
     def arithmetic(e):
         if e[0] in ("+", "-", "*", "/", "neg"):
             return True
         if e[0] == "call":
+            if e[1] not in alias and e[1] in inline:
+                params, body = inline[e[1]]
+                return arithmetic(body) or any(arithmetic(a) for a in e[2:])
             return name_of(e[1]) in OPS or any(arithmetic(a) for a in e[2:])
         return False
 
@@ -377,6 +422,9 @@ def code_operations(sources, alias):
                     key = "%s(%d)" % (e[1], i)
                     if key in alias and arithmetic(a):
                         define(alias[key][0], convert(a, where))
+                    elif key in alias and convert(a, where) != ("leaf", alias[key][0]):
+                        raise Failure("%s: argument %d of %s is %s, where the script has %s"
+                                      % (where, i, e[1], show(convert(a, where)), alias[key][0]))
                     elif arithmetic(a):
                         raise Failure("%s: argument %d of %s is an operation the script does not name: %s"
                                       % (where, i, e[1], show(a)))
@@ -388,6 +436,41 @@ def code_operations(sources, alias):
 
 
 # ---------------------------------------------------------------- drift
+
+def successor(v):
+    """The next double above the (dyadic, normal) double v."""
+    a = abs(v)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if Fraction(2) ** e > a:
+        e -= 1
+    ulp = Fraction(2) ** (e - 52)
+    if v > 0:
+        return v + ulp
+    return v + (ulp / 2 if a == Fraction(2) ** e else ulp)
+
+
+def range_problems(text, texts):
+    """The cases of the argument must cover the doubles of the fast range
+    the code gives ('# range: x from kTINY to kMAX': tiny <= |x| <= max)."""
+    m = re.search(r"^# range: (\w+) from (\w+) to (\w+)", text, re.M)
+    if not m:
+        return ["the script states no '# range: x from TINY to MAX'"]
+    var, lo, hi = m.group(1), constant(texts, m.group(2)), constant(texts, m.group(3))
+    pieces = []
+    for hyp, _ in cases(text).get("X", []):
+        i = re.match(r"%s in %s" % (var, INTERVAL), hyp)
+        if i:
+            pieces.append((number(i.group(1)), number(i.group(2))))
+    problems = []
+    for want_lo, want_hi in ((lo, hi), (-hi, -lo)):
+        at = want_lo
+        for a, b in sorted(pieces):
+            if a <= at <= b:
+                at = successor(b)
+        if at <= want_hi:
+            problems.append("the cases of %s leave out %s (the fast range is %s to %s in magnitude)"
+                            % (var, float(at).hex(), m.group(2), m.group(3)))
+    return problems
 
 def check_drift(root, kernel):
     script, eps_name, sources = kernel_entry(root, kernel)
@@ -417,6 +500,7 @@ def check_drift(root, kernel):
         elif number(literals[gname]) != constant(texts, header):
             problems.append("%s = %s in the script, but %s = %s in the code"
                             % (gname, literals[gname], header, float(constant(texts, header)).hex()))
+    problems.extend(range_problems(text, texts))
     if not any(h == eps_name for _, h in alias.values()):
         problems.append("the script does not tie its eps to %s" % eps_name)
     if problems:
@@ -435,7 +519,7 @@ def sollya_bounds(root):
     header = read(os.path.join(root, TABLES))
 
     def array(name):
-        m = re.search(r"\b%s\[\d+\]\s*=\s*\{(.*?)\};" % name, header, re.S)
+        m = re.search(r"\b%s\[\w+\]\s*=\s*\{(.*?)\};" % name, header, re.S)
         if not m:
             raise Failure("%s: no table %s" % (TABLES, name))
         return m.group(1)
