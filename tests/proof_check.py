@@ -154,19 +154,19 @@ class Parser:
             raise Failure("cannot read '%s' at '%s'" % (self.text, self.peek()))
         return e
 
-    def sum(self):
-        e = self.product()
-        while self.peek() in ("+", "-"):
+    def chain(self, ops, operand):
+        """operand (op operand)*, grouped from the left as C++ groups it."""
+        e = operand()
+        while self.peek() in ops:
             op = self.take()
-            e = (op, e, self.product())
+            e = (op, e, operand())
         return e
 
+    def sum(self):
+        return self.chain(("+", "-"), self.product)
+
     def product(self):
-        e = self.unary()
-        while self.peek() in ("*", "/"):
-            op = self.take()
-            e = (op, e, self.unary())
-        return e
+        return self.chain(("*", "/"), self.unary)
 
     def unary(self):
         if self.peek() == "-":
@@ -189,25 +189,14 @@ class Parser:
             self.take(")")
             call = ("call", name) + tuple(args)
             if self.peek() is not None and self.peek().startswith("."):
-                return ("leaf", unparse(call).replace(" ", "") + self.take())  # a member of a call's result
+                return ("leaf", show(call).replace(" ", "") + self.take())  # a member of a call's result
             return call
         return ("leaf", name)
 
 
-def unparse(e):
-    """C++ text of a tree read by Parser (its leaves as written)."""
-    if e[0] == "leaf":
-        return e[1]
-    if e[0] == "neg":
-        return "-" + unparse(e[1])
-    if e[0] == "call":
-        return "%s(%s)" % (e[1], ", ".join(unparse(a) for a in e[2:]))
-    if e[0] == "neg":
-        return "-" + unparse(e[1])
-    return "(%s %s %s)" % (unparse(e[1]), e[0], unparse(e[2]))
-
-
 def show(e):
+    """An operation tree as text: C++ for the trees Parser reads, with fma, trunc and
+    [exact] operations for the script's."""
     if e[0] == "leaf":
         return e[1]
     if e[0] == "neg":
@@ -754,7 +743,7 @@ def check_selftest(root, kernel):
                 continue
             e = Parser(d.group(2)).whole()
             if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
-                swapped = (d.group(1), d.group(2), "%s + %s" % (unparse(e[2]), unparse(e[1])))
+                swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
                 break
         if swapped is None:
             raise Failure("%s: no sum to swap" % function)
