@@ -217,7 +217,7 @@ def show(e):
 def aliases(script_text):
     """The '#: C++ = gappa [= header constant]' lines of a script."""
     out = {}
-    for m in re.finditer(r"^#:[ \t]*(.+?)[ \t]*=[ \t]*([\w+*/-]+)[ \t]*(?:=[ \t]*(\S+))?[ \t]*$", script_text, re.M):
+    for m in re.finditer(r"^#:[ \t]*(.+?)[ \t]*=[ \t]*([\w+*/-]+)[ \t]*(?:=[ \t]*([^\s#]+))?[ \t]*(?:#.*)?$", script_text, re.M):
         out[re.sub(r"\s+", "", m.group(1))] = (m.group(2), m.group(3))
     return out
 
@@ -417,10 +417,12 @@ def code_operations(sources, alias):
                     elif arithmetic(a):
                         raise Failure("%s: argument %d of %s is an operation the script does not name: %s"
                                       % (where, i, e[1], show(a)))
-            elif arithmetic(Parser(st.split("=", 1)[-1]).whole()) if re.fullmatch(r"[\w\[\]. ]+=[^=].*", st) else False:
-                # y = below * scale: the exact scaling by 2^k (a power of two,
-                # normal results), outside the value's error analysis.
-                continue
+            else:
+                a = re.fullmatch(r"([\w.]+)\s*=\s*([^=].*)", st)
+                if a and arithmetic(Parser(a.group(2)).whole()) and name_of(a.group(1)) != "exact":
+                    # Only an assignment the script declares exact ('#: y = exact',
+                    # the scaling by 2^k) may do arithmetic outside its names.
+                    raise Failure("%s: an assignment the script does not name: %s" % (where, st))
     return order, defs
 
 
