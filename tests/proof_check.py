@@ -12,6 +12,7 @@ and the C++ functions whose operations the script follows. Exit 0 when the
 check holds, 1 when it fails (with the reason on stderr), 2 for usage errors.
 """
 
+import math
 import os
 import re
 import subprocess
@@ -51,13 +52,18 @@ def number(text):
         raise Failure("not a number: '%s'" % text)
 
 
+def exponent(v):
+    """floor(log2 |v|) for a nonzero Fraction v."""
+    a = abs(v)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    return e - 1 if Fraction(2) ** e > a else e
+
+
 def log2(v):
-    v = abs(v)
     if v == 0:
         return float("-inf")
-    e = v.numerator.bit_length() - v.denominator.bit_length()
-    import math
-    return e + math.log2(float(v / Fraction(2) ** e))
+    e = exponent(v)
+    return e + math.log2(float(abs(v) / Fraction(2) ** e))
 
 
 def dyadic(v):
@@ -82,12 +88,12 @@ def read(path):
 def kernel_entry(root, kernel):
     """(script, eps constant, [(file, function)]) of KERNEL in proofs.list."""
     path = os.path.join(root, PROOFS, "proofs.list")
-    for number_, line in enumerate(read(path).splitlines(), 1):
+    for line_number, line in enumerate(read(path).splitlines(), 1):
         line = line.split("#", 1)[0].split()
         if not line or line[0] != kernel:
             continue
         if len(line) < 4:
-            raise Failure("%s:%d: want: kernel script eps file:function..." % (path, number_))
+            raise Failure("%s:%d: want: kernel script eps file:function..." % (path, line_number))
         sources = []
         for item in line[3:]:
             file_, _, function = item.partition(":")
@@ -430,10 +436,7 @@ def code_operations(sources, alias):
 
 def successor(v):
     """The next double above the (dyadic, normal) double v."""
-    a = abs(v)
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2) ** e > a:
-        e -= 1
+    a, e = abs(v), exponent(v)
     ulp = Fraction(2) ** (e - 52)
     if v > 0:
         return v + ulp
@@ -594,10 +597,7 @@ def binades(lo, hi):
     """The doubles of [lo, hi] (lo, hi of one sign) as intervals of one binade each."""
     sign = -1 if hi < 0 else 1
     a, b = sorted((abs(lo), abs(hi)))
-    out = []
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2) ** e > a:
-        e -= 1
+    out, e = [], exponent(a)
     while Fraction(2) ** e <= b:
         start = max(a, Fraction(2) ** e)
         end = min(b, Fraction(2) ** (e + 1) * (1 - Fraction(1, 2 ** 53)))
