@@ -38,7 +38,7 @@ inline void exponentials(const double* x, double* y, std::size_t m) {
     namespace d = math::detail;
     using L = d::Lanes<d::Double2>;
     static_assert(2 * kBlock <= 64, "one bit per argument of a block");
-    const double lo = kTen ? d::kExp10Tiny : d::kExpTiny, hi = kTen ? d::kExp10Main : d::kExpMain;
+    const double lo = kTen ? d::kExp10Tiny : d::kExpTiny, hi = kTen ? d::kExp10FastMax : d::kExpFastMax;
     std::uint64_t rest = 0;
     std::size_t k = 0;
     for (; k + 2 <= m; k += 2) {
