@@ -28,8 +28,11 @@ module kelmora
     implicit none
     private
 
-    ! Status of the array functions (kelmora_array.h).
+    ! Status of the array functions (kelmora_array.h): done; a component
+    ! count other than 1 or 2; an input or value output absent while n > 0.
     integer(c_int), parameter, public :: KELMORA_OK = 0_c_int
+    integer(c_int), parameter, public :: KELMORA_ERROR_COUNT = -1_c_int
+    integer(c_int), parameter, public :: KELMORA_ERROR_NULL = -2_c_int
 
     public :: kelmora_entry
     public :: quorax_puavmolw, quorax_pugdh, quorax_pugenthm, quorax_pughcapmcv, &
@@ -179,9 +182,11 @@ contains
         type(c_ptr), intent(in) :: p
         character(len=:), allocatable :: text
         character(kind=c_char), pointer :: chars(:)
-        integer :: n
-        text = ""
-        if (.not. c_associated(p)) return
+        integer :: n, i
+        if (.not. c_associated(p)) then
+            text = ""
+            return
+        end if
         ! No bound is known in advance: the pointer is viewed as a long array
         ! and read only up to its terminating NUL.
         call c_f_pointer(p, chars, [huge(0)])
@@ -190,6 +195,8 @@ contains
             n = n + 1
         end do
         allocate(character(len=n) :: text)
-        text = transfer(chars(1:n), text)
+        do i = 1, n
+            text(i:i) = chars(i)
+        end do
     end function c_string
 end module kelmora

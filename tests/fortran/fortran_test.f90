@@ -8,6 +8,7 @@
 ! failure, after naming every one on stdout.
 program fortran_test
     use, intrinsic :: iso_c_binding
+    use, intrinsic :: ieee_arithmetic, only: ieee_value, ieee_positive_inf, ieee_quiet_nan, ieee_is_nan
     use kelmora
     implicit none
 
@@ -62,9 +63,12 @@ program fortran_test
 
 contains
 
+    ! The same bits; a NaN agrees with any NaN (the two libraries may give
+    ! NaNs of different signs or payloads, which no arithmetic can tell apart).
     logical function same(a, b)
         real(c_double), intent(in) :: a, b
-        same = transfer(a, 0_c_int64_t) == transfer(b, 0_c_int64_t)
+        same = transfer(a, 0_c_int64_t) == transfer(b, 0_c_int64_t) .or. &
+            (ieee_is_nan(a) .and. ieee_is_nan(b))
     end function same
 
     subroutine expect(what, got, want)
@@ -74,6 +78,12 @@ contains
         failures = failures + 1
         call report(what // c_null_char, got, want)
     end subroutine expect
+
+    ! Every element of a still holds the sentinel's bits.
+    logical function untouched(a)
+        real(c_double), intent(in) :: a(:)
+        untouched = all(transfer(a, [0_c_int64_t]) == transfer(sentinel, 0_c_int64_t))
+    end function untouched
 
     subroutine expect_true(what, condition)
         character(len=*), intent(in) :: what
@@ -89,8 +99,8 @@ contains
         real(c_double) :: inf, nan, edge_t(n_edge_t), edge_p(n_edge_p), edge_y(2, n_edge_y)
         integer(c_int64_t) :: state
         integer :: i, j, k, s
-        inf = huge(zero) * 2
-        nan = transfer(int(z'7FF8000000000000', c_int64_t), zero)
+        inf = ieee_value(zero, ieee_positive_inf)
+        nan = ieee_value(zero, ieee_quiet_nan)
         edge_t = [300.0_c_double, 250.0_c_double, 293.0_c_double, 273.1499938964844_c_double, &
             5.389999866485596_c_double, zero, -zero, -50.0_c_double, inf, -inf, nan]
         edge_p = [5.0_c_double, 1.0_c_double, zero, -zero, inf]
@@ -313,28 +323,33 @@ contains
     ! is written; n = 0 is a valid empty call; the version is the project's.
     subroutine check_errors_and_version()
         character(len=64) :: expected_version
-        real(c_double) :: out(3, 2), d(3, 2), dy(9, 2), one_t(2), one_p(2), y3(6)
+        real(c_double) :: out(3, 2), d(3, 2), d2(3, 2), dy(9, 2), one_t(2), one_p(2), y3(6)
         integer(c_size_t), parameter :: two = 2, none = 0
         integer :: status
         out = sentinel
         d = sentinel
+        d2 = sentinel
         dy = sentinel
         one_t = 300.0_c_double
         one_p = 5.0_c_double
         y3 = 0.25_c_double
-        status = kelmora_loading(two, 3_c_int64_t, one_t, one_p, y3, out, d, d, dy)
-        call expect_true("kelmora_loading with count 3 returns a negative status", status < 0)
+        status = kelmora_loading(two, 3_c_int64_t, one_t, one_p, y3, out, d, d2, dy)
+        call expect_true("kelmora_loading with count 3 returns KELMORA_ERROR_COUNT", &
+            status == KELMORA_ERROR_COUNT)
         call expect_true("kelmora_loading with count 3 has a message", len(kelmora_message(status)) > 0)
         call expect_true("kelmora_loading with count 3 writes nothing", &
-            all(out == sentinel) .and. all(d == sentinel) .and. all(dy == sentinel))
-        status = kelmora_viscosity(two, 0_c_int64_t, one_t, y3, out(1, :))
-        call expect_true("kelmora_viscosity with count 0 returns a negative status", status < 0)
-        call expect_true("kelmora_viscosity with count 0 writes nothing", all(out == sentinel))
+            untouched(reshape(out, [6])) .and. untouched(reshape(d, [6])) .and. &
+            untouched(reshape(d2, [6])) .and. untouched(reshape(dy, [18])))
+        status = kelmora_viscosity(two, 0_c_int64_t, one_t, y3, out(:, 1))
+        call expect_true("kelmora_viscosity with count 0 returns KELMORA_ERROR_COUNT", &
+            status == KELMORA_ERROR_COUNT)
+        call expect_true("kelmora_viscosity with count 0 writes nothing", untouched(reshape(out, [6])))
         status = kelmora_heat_of_adsorption(-1_c_int64_t, out(:, 1))
-        call expect_true("kelmora_heat_of_adsorption with count -1 returns a negative status", status < 0)
-        status = kelmora_viscosity(none, 2_c_int64_t, one_t, y3, out(1, :))
+        call expect_true("kelmora_heat_of_adsorption with count -1 returns KELMORA_ERROR_COUNT", &
+            status == KELMORA_ERROR_COUNT)
+        status = kelmora_viscosity(none, 2_c_int64_t, one_t, y3, out(:, 1))
         call expect_true("kelmora_viscosity with n = 0 returns KELMORA_OK", status == KELMORA_OK)
-        call expect_true("kelmora_viscosity with n = 0 writes nothing", all(out == sentinel))
+        call expect_true("kelmora_viscosity with n = 0 writes nothing", untouched(reshape(out, [6])))
         call expect_true("kelmora_message(KELMORA_OK) is a text", len(kelmora_message(KELMORA_OK)) > 0)
 
         call get_command_argument(1, expected_version)

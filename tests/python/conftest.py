@@ -83,17 +83,19 @@ def bits(a):
 
 
 def describe(x):
-    x = float(x)
-    return f"{x.hex()} ({x:.17g})"
+    x = np.float64(x)
+    return f"{float(x).hex()} ({float(x):.17g}, bits {int(x.view(np.uint64)):#018x})"
 
 
 def assert_same_bits(got, want, what=""):
-    """got and want have the same shape and the same bits everywhere (NaNs included)."""
+    """got and want have the same shape and the same bits everywhere, except that a NaN agrees
+    with any NaN: the array library and the entry points may give NaNs of different signs or
+    payloads, which no arithmetic tells apart."""
     got = np.asarray(got)
     want = np.asarray(want, dtype=np.float64)
     assert got.dtype == np.float64, f"{what}: dtype {got.dtype}"
     assert got.shape == want.shape, f"{what}: shape {got.shape}, expected {want.shape}"
-    differ = np.argwhere(bits(got) != bits(want))
+    differ = np.argwhere((bits(got) != bits(want)) & ~(np.isnan(got) & np.isnan(want)))
     if differ.size:
         where = tuple(differ[0])
         pytest.fail(f"{what}: {len(differ)} element(s) differ; first at {where}: "
