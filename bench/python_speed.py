@@ -50,16 +50,26 @@ def main(argv=None):
     p = lambda a: ctypes.c_void_p(a.ctypes.data)
     size, count = ctypes.c_size_t(n), ctypes.c_int64(2)
 
+    # The same states with P and y one value each, broadcast: the package first copies them
+    # out to full buffers, the C call is given those buffers made beforehand.
+    P0, y0 = 5.0, np.array([0.75, 0.25])
+    P_full, y_full = np.full(n, P0), np.ascontiguousarray(np.broadcast_to(y0, (n, 2)))
     cases = {
-        "loading": (lambda: kelmora.loading(T, P, y),
+        "loading": (lambda: kelmora.loading(T, P, y), q,
                     lambda: c_loading(size, count, p(T), p(P), p(y), p(q), None, None, None)),
-        "viscosity": (lambda: kelmora.viscosity(T, y),
+        "viscosity": (lambda: kelmora.viscosity(T, y), mu,
                       lambda: c_viscosity(size, count, p(T), p(y), p(mu), None, None)),
+        "loading, P and y broadcast": (
+            lambda: kelmora.loading(T, P0, y0), q,
+            lambda: c_loading(size, count, p(T), p(P_full), p(y_full), p(q), None, None, None)),
+        "viscosity, y broadcast": (
+            lambda: kelmora.viscosity(T, y0), mu,
+            lambda: c_viscosity(size, count, p(T), p(y_full), p(mu), None, None)),
     }
     print(f"kelmora {kelmora.__version__} ({kelmora.library_path()}), {n} states, "
           f"median of {args.repeats}")
     status = 0
-    for name, (python_call, c_call) in cases.items():
+    for name, (python_call, c_result, c_call) in cases.items():
         python_call(), c_call()  # warm: pages of the outputs, the library's code
         python_times, c_times = [], []
         for _ in range(args.repeats):
@@ -68,8 +78,8 @@ def main(argv=None):
             python_times.append(elapsed)
         tp, tc = statistics.median(python_times), statistics.median(c_times)
         # The two computed the same thing.
-        same = np.array_equal(result.view(np.uint64), (q if name == "loading" else mu).view(np.uint64))
-        print(f"{name:10s} python {tp * 1e3:9.3f} ms ({tp / n * 1e9:7.2f} ns/state)   "
+        same = np.array_equal(result.view(np.uint64), c_result.view(np.uint64))
+        print(f"{name:27s} python {tp * 1e3:9.3f} ms ({tp / n * 1e9:7.2f} ns/state)   "
               f"C call {tc * 1e3:9.3f} ms ({tc / n * 1e9:7.2f} ns/state)   ratio {tp / tc:5.2f}"
               f"{'' if same else '   RESULTS DIFFER'}")
         status = status or (0 if same else 1)

@@ -287,7 +287,7 @@ elseif(STEP STREQUAL "python")
     else()
         # The name the package loads on Windows is the DLL's.
         run(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${root}/python PYTHONDONTWRITEBYTECODE=1
-            ${PYTHON} -c "import kelmora._library as l; print(l.library_file_name('win32'))")
+            ${PYTHON} -c "import kelmora._library\nprint(kelmora._library.library_file_name('win32'))")
         if(NOT last_output STREQUAL "${PYTHON_LIBRARY_NAME}\n")
             message(FATAL_ERROR "on Windows the package loads '${last_output}', the folder holds ${PYTHON_LIBRARY_NAME}")
         endif()

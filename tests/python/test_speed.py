@@ -11,8 +11,9 @@ def test_the_speed_script_runs():
                            "--repeats", "3"], capture_output=True, text=True, timeout=300)
     assert done.returncode == 0, done.stderr
     lines = done.stdout.splitlines()
-    assert len(lines) == 3
-    for line, name in zip(lines[1:], ("loading", "viscosity")):
+    assert len(lines) == 5
+    for line, name in zip(lines[1:], ("loading ", "viscosity ", "loading, P and y broadcast",
+                                      "viscosity, y broadcast")):
         assert line.startswith(name) and "python" in line and "C call" in line and "ratio" in line
         assert "DIFFER" not in line
     done = subprocess.run([sys.executable, os.environ["KELMORA_TEST_SPEED"], "--states", "0"],
