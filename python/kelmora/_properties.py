@@ -124,6 +124,28 @@ def _buffer(a: np.ndarray, shape: Tuple[int, ...]) -> np.ndarray:
     return np.ascontiguousarray(a, dtype=np.float64)
 
 
+def _states(y: np.ndarray, shape: Tuple[int, ...], count: int) -> np.ndarray:
+    """y (..., count) as a C-contiguous float64 array of shape + (count,), broadcast."""
+    y = np.ascontiguousarray(y, dtype=np.float64)
+    if y.shape[:-1] == shape:
+        return y
+    # Each state's fractions are moved as one item of count * 8 bytes (a plain copy of the
+    # bytes): numpy broadcasts whole items several times faster than pairs of doubles.
+    item = y.view(np.dtype((np.void, 8 * count)))[..., 0]
+    return np.ascontiguousarray(np.broadcast_to(item, shape)).view(np.float64).reshape(shape + (count,))
+
+
+def _gas_states(y: npt.ArrayLike, *named: Tuple[str, npt.ArrayLike]):
+    """The named inputs (T, P) and y broadcast together, as the buffers the library reads.
+
+    Returns ([a buffer per named input], y's buffer, the states' shape, the count).
+    """
+    a, count = _composition(y)
+    arrays = [(name, _array(name, value)) for name, value in named]
+    shape = _shape(*[(name, x.shape) for name, x in arrays], ("y[..., 0]", a.shape[:-1]))
+    return [_buffer(x, shape) for _, x in arrays], _states(a, shape, count), shape, count
+
+
 def _address(a: Optional[np.ndarray]) -> Optional[int]:
     return None if a is None else a.ctypes.data
 
@@ -166,11 +188,7 @@ def heat_of_adsorption(count: int = 2) -> np.ndarray:
 
 
 def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool):
-    a, count = _composition(y)
-    t = _array("T", T)
-    shape = _shape(("T", t.shape), ("y[..., 0]", a.shape[:-1]))
-    tb = _buffer(t, shape)
-    yb = _buffer(a, shape + (count,))
+    (tb,), yb, shape, count = _gas_states(y, ("T", T))
     value = np.empty(shape)
     slope = np.empty(shape) if derivatives else None
     function = getattr(_library.library(), function_name)
@@ -215,13 +233,7 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: b
     pressure of shape (..., count), dq_dy of shape (..., count, count) with dq_dy[..., j, k]
     the derivative of q_j by y_k.
     """
-    a, count = _composition(y)
-    t = _array("T", T)
-    p = _array("P", P)
-    shape = _shape(("T", t.shape), ("P", p.shape), ("y[..., 0]", a.shape[:-1]))
-    tb = _buffer(t, shape)
-    pb = _buffer(p, shape)
-    yb = _buffer(a, shape + (count,))
+    (tb, pb), yb, shape, count = _gas_states(y, ("T", T), ("P", P))
     q = np.empty(shape + (count,))
     if derivatives:
         dq_dT = np.empty(shape + (count,))
@@ -260,11 +272,7 @@ def viscosity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False):
     derivatives=True a Viscosity(mu, dmu_dT, dmu_dy): dmu_dT in Pa s/K with the broadcast
     shape, dmu_dy in Pa s of shape (..., count), dmu_dy[..., k] the derivative by y_k.
     """
-    a, count = _composition(y)
-    t = _array("T", T)
-    shape = _shape(("T", t.shape), ("y[..., 0]", a.shape[:-1]))
-    tb = _buffer(t, shape)
-    yb = _buffer(a, shape + (count,))
+    (tb,), yb, shape, count = _gas_states(y, ("T", T))
     mu = np.empty(shape)
     if derivatives:
         dmu_dT = np.empty(shape)
