@@ -12,6 +12,7 @@
 #include <xmmintrin.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -251,6 +252,56 @@ TEST(ArrayValues, HeatsOfAdsorptionAreTheEntryPointsValues) {
         ASSERT_EQ(kelmora_heat_of_adsorption(count, dh), KELMORA_OK);
         for (std::int64_t j = 0; j < 3; ++j)
             EXPECT_EQ(kt::bits_of(dh[j]), kt::bits_of(j < count ? rout[2 + j] : kt::kSentinel)) << j;
+    }
+}
+
+// The derivatives where they are undefined or infinite: what IEEE
+// arithmetic gives from their formulas (docs/model.md, "Derivatives").
+TEST(ArrayDerivativeEdges, ZeroTemperaturesAndPressures) {
+    enum Kind { kNaN, kPlusZero, kZero, kMinusInf, kPlusInf };
+    auto is = [](double v, Kind k) {
+        switch (k) {
+            case kNaN: return std::isnan(v);
+            case kPlusZero: return kt::bits_of(v) == kt::bits_of(0.0);
+            case kZero: return v == 0.0;
+            case kMinusInf: return v == -kInf;
+            case kPlusInf: return v == kInf;
+        }
+        return false;
+    };
+    struct Row {
+        double T;
+        Kind q, dq_dT, dq_dP, dq_dy, mu, dmu_dT;
+    };
+    const Row rows[] = {
+        // T = +0: the factors overflow and ISOB(1) x infinity is NaN.
+        {0.0, kNaN, kNaN, kNaN, kNaN, kPlusInf, kMinusInf},
+        // T = -0: the factors vanish; 0 x infinity in each temperature derivative.
+        {-0.0, kZero, kNaN, kZero, kZero, kPlusZero, kNaN},
+    };
+    const double P = 5.0, y[2] = {0.75, 0.25};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.T);
+        double q[2], dT[2], dP[2], dy[4], mu, dmu, dmu_dy[2];
+        ASSERT_EQ(kelmora_loading(1, 2, &r.T, &P, y, q, dT, dP, dy), KELMORA_OK);
+        ASSERT_EQ(kelmora_viscosity(1, 2, &r.T, y, &mu, &dmu, dmu_dy), KELMORA_OK);
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_TRUE(is(q[j], r.q)) << kt::show(q[j]);
+            EXPECT_TRUE(is(dT[j], r.dq_dT)) << kt::show(dT[j]);
+            EXPECT_TRUE(is(dP[j], r.dq_dP)) << kt::show(dP[j]);
+        }
+        for (double d : dy) EXPECT_TRUE(is(d, r.dq_dy)) << kt::show(d);
+        EXPECT_TRUE(is(mu, r.mu)) << kt::show(mu);
+        EXPECT_TRUE(is(dmu, r.dmu_dT)) << kt::show(dmu);
+    }
+    // P = +-0: infinite coefficients, and -(k/P) is -infinity either way.
+    for (double p : {0.0, -0.0}) {
+        double k[2], dk[2];
+        ASSERT_EQ(kelmora_mass_transfer(1, 2, &p, k, dk), KELMORA_OK);
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_EQ(k[j], std::signbit(p) ? -kInf : kInf);
+            EXPECT_EQ(dk[j], -kInf);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // kelmora_heat_capacity and kelmora_enthalpy over many states, with their
-// temperature derivatives (formulas and error bounds in docs/numerics.md,
-// "Derivatives of the properties"):
+// temperature derivatives (formulas and error bounds in docs/model.md,
+// "Derivatives"):
 //   c(i)' = (3 CPA(i) T + 2 CPB(i)) T + CPC(i)
 //   dcp/dT = KILO sum_i c(i)' y(i)
 //   dh/dT  = cp + (dcp/dT) (T - TZERO)   (the enthalpy is cp(T) (T - TZERO))

@@ -1,6 +1,6 @@
 // kelmora_loading: the extended-Langmuir loadings of many states, with their
 // derivatives with respect to T, P and the mole fractions (formulas and
-// error bounds in docs/numerics.md, "Derivatives of the properties").
+// error bounds in docs/model.md, "Derivatives").
 //
 //   q(j) = ISOA(j) h(j) / E,  h(j) = e(j) P y(j),  E = 1 + sum_k ISOB(k) h(k),
 //   e(j) = exp(r(j) (1/T - 1/TREF)),  r(j) = ISOHEAT(j) / RGAS

@@ -1,6 +1,5 @@
 // kelmora_mass_transfer: the mass-transfer coefficients of many states and
-// their pressure derivatives (docs/numerics.md, "Derivatives of the
-// properties"):
+// their pressure derivatives (docs/model.md, "Derivatives"):
 //   k(j) = (MTCK(j) / P) MTCFAC,  dk(j)/dP = -k(j) / P
 #include <kelmora_array.h>
 

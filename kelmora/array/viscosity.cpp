@@ -1,6 +1,6 @@
 // kelmora_viscosity: the mixture viscosity of many states, with its
 // derivatives with respect to T and the mole fractions (formulas and error
-// bounds in docs/numerics.md, "Derivatives of the properties").
+// bounds in docs/model.md, "Derivatives").
 //
 //   mu = KILO sum_i v(i) y(i),  v(i) = 10^(VISA(i) (1/T - 1/VISB(i)))
 //   dmu/dT    = -KILO ln10 (sum_i VISA(i) v(i) y(i)) / T^2

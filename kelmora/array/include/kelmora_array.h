@@ -22,7 +22,7 @@
  *
  * Derivatives are those of the model's formulas as real functions of the
  * inputs, evaluated in double precision with the error bounds stated in
- * docs/numerics.md; where a derivative is infinite or undefined (T = 0,
+ * docs/model.md; where a derivative is infinite or undefined (T = 0,
  * 1 + the competition sum = 0) the result is what IEEE arithmetic gives.
  *
  * No state, no allocation, no locks: any thread may call at any time. The
