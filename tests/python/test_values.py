@@ -188,3 +188,24 @@ def test_the_library_is_the_package_copy_and_gives_the_version():
     assert os.path.dirname(path) == package_folder
     assert os.path.basename(path) == kelmora._library.library_file_name()
     assert kelmora.__version__ == os.environ["KELMORA_TEST_VERSION"]
+
+
+def test_one_library_call_per_function_call(monkeypatch):
+    # However many states, each function calls its C function once (no loop over states).
+    lib = kelmora._library.library()
+    calls = []
+    for name in ("molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
+                 "mass_transfer", "viscosity"):
+        function = getattr(lib, name)
+        monkeypatch.setattr(lib, name, lambda *args, _f=function, _n=name: calls.append(_n) or _f(*args))
+    T = np.linspace(250.0, 400.0, 3000).reshape(30, 100)
+    y = np.full((100, 2), 0.5)
+    kelmora.molecular_weight(y)
+    kelmora.heat_of_adsorption()
+    kelmora.enthalpy(T, y, derivatives=True)
+    kelmora.heat_capacity(T, y)
+    kelmora.loading(T, 5.0, y, derivatives=True)
+    kelmora.mass_transfer(T)
+    kelmora.viscosity(T, y)
+    assert calls == ["molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity",
+                     "loading", "mass_transfer", "viscosity"]
