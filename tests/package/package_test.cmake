@@ -292,7 +292,14 @@ elseif(STEP STREQUAL "python")
             message(FATAL_ERROR "on Windows the package loads '${last_output}', the folder holds ${PYTHON_LIBRARY_NAME}")
         endif()
     endif()
-    message(STATUS "python/kelmora holds ${PYTHON_LIBRARY_NAME}, the released library")
+    # The wheel the build wrote for this platform holds the same library.
+    run(COMMAND ${PYTHON} -c
+        "import hashlib, sys, zipfile\nprint(hashlib.sha256(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])).hexdigest())"
+        ${WHEEL} kelmora/${PYTHON_LIBRARY_NAME})
+    if(NOT last_output STREQUAL "${want}\n")
+        message(FATAL_ERROR "kelmora/${PYTHON_LIBRARY_NAME} in ${WHEEL} differs from ${ARRAY_FILE}")
+    endif()
+    message(STATUS "python/kelmora holds ${PYTHON_LIBRARY_NAME}, the released library, as the wheel does")
 
 elseif(STEP STREQUAL "fortran")
     # Compiled as a user compiles it: the module's source from include/, the
