@@ -187,7 +187,8 @@ def heat_of_adsorption(count: int = 2) -> np.ndarray:
     return dh
 
 
-def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool):
+def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike,
+             derivatives: bool) -> Tuple[np.ndarray, Optional[np.ndarray]]:
     (tb,), yb, shape, count = _gas_states(y, ("T", T))
     value = np.empty(shape)
     slope = np.empty(shape) if derivatives else None
@@ -197,7 +198,8 @@ def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike, derivatives
     return value, slope
 
 
-def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False):
+def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike,
+             derivatives: bool = False) -> Union[Result, Enthalpy]:
     """Molar enthalpy of the mixture relative to 273.1499938964844 K, kJ/mol.
 
     h = cp(T) (T - 273.1499938964844), cp the mixture's heat capacity at T (not its integral).
@@ -209,7 +211,8 @@ def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False):
     return Enthalpy(_result(h), _result(dh_dT)) if derivatives else _result(h)
 
 
-def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False):
+def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike,
+                  derivatives: bool = False) -> Union[Result, HeatCapacity]:
     """Molar heat capacity of the mixture, kJ/(mol K): sum over j of y[..., j] cp_j(T).
 
     cp_j is the component's cubic polynomial in T. T: temperature, K; y: mole fractions,
@@ -221,7 +224,8 @@ def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False)
     return HeatCapacity(_result(cp), _result(dcp_dT)) if derivatives else _result(cp)
 
 
-def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False):
+def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
+            derivatives: bool = False) -> Union[np.ndarray, Loading]:
     """Extended-Langmuir equilibrium loading of each component.
 
     q_j = ISOA(j) e_j P y_j / (1 + sum over k of ISOB(k) e_k P y_k), with the van 't Hoff
@@ -247,7 +251,8 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: b
     return Loading(q, dq_dT, dq_dP, dq_dy) if derivatives else q
 
 
-def mass_transfer(P: npt.ArrayLike, count: int = 2, derivatives: bool = False):
+def mass_transfer(P: npt.ArrayLike, count: int = 2,
+                  derivatives: bool = False) -> Union[np.ndarray, MassTransfer]:
     """Mass-transfer coefficient of each component: (MTCK(j) / P) 720.
 
     P: pressure (the model states no unit for it or for the coefficients); count: 1 or 2.
@@ -264,7 +269,8 @@ def mass_transfer(P: npt.ArrayLike, count: int = 2, derivatives: bool = False):
     return MassTransfer(k, dk_dP) if derivatives else k
 
 
-def viscosity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False):
+def viscosity(T: npt.ArrayLike, y: npt.ArrayLike,
+              derivatives: bool = False) -> Union[Result, Viscosity]:
     """Dynamic viscosity of the mixture, Pa s: 0.001 sum over j of y_j 10^(VISA(j) (1/T - 1/VISB(j))).
 
     T: temperature, K; y: mole fractions, components on the last axis (length 1 or 2); T
