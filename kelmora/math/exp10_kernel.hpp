@@ -36,7 +36,7 @@ KELMORA_INLINE const KernelConstants<double>& exp10_constants(double) { return k
 KELMORA_INLINE const KernelConstants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
 
 template <class V>
-KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
+KELMORA_INLINE bool exp10_fast(V x, V& y, bool* decided) {
     using namespace tables;
     const KernelConstants<V>& K = exp10_constants(x);
     const Reduced<V> red = reduce(x * K.inv_step);
@@ -45,7 +45,7 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the
     // same grid argument), dhh
     // t on the grid 2^-34 (at most 25 bits), dr = (t - dhh) - n kExp10Step2.
-    const V t = x - n * K.step1;
+    const V t = minus_exact_product(x, n, K.step1);
     const V v = n * K.step2;
     const V dhh = (t + K.split) - K.split;
     const V dr = (t - dhh) - v;
@@ -56,18 +56,17 @@ KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
     const V hi = T.hi1 + T.hi2;  // exact
     const V m = M.hi1 + M.hi2;   // exact: RN(T ln10)
 
-    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact.
-    const V p1 = M.hi1 * dhh;
-    const V p2 = M.hi2 * dhh;
-    const V s = hi + p1;
-    const V s_err = (hi - s) + p1;
+    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two
+    // products exact: s = hi + m1 dhh, s_err = (hi - s) + m1 dhh.
+    const V s = plus_exact_product(hi, M.hi1, dhh);
+    const V s_err = plus_exact_product(hi - s, M.hi1, dhh);
 
     // q = d^2 (e2 + e3 d) + d^4 (e4 + e5 d + e6 d^2), e_k = ln10^k / k!.
     const V d2 = d * d;
     const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
 
     // The value is S + hq + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err.
-    const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
+    const V rest = (plus_exact_product(m * dr, M.hi2, dhh) + (T.lo + M.lo * d)) + s_err;
     return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
 

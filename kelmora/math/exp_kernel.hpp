@@ -43,11 +43,11 @@ extern const KernelConstants<Double2> kExpPair;
 KELMORA_INLINE const KernelConstants<double>& exp_constants(double) { return kExpScalar; }
 KELMORA_INLINE const KernelConstants<Double2>& exp_constants(Double2) { return kExpPair; }
 
-// Fast path for one or two lanes, all with |x| in [2^-54, 707]. Returns
-// whether every lane was decided; y holds the results of the decided lanes
-// (lane i decided when decided[i]).
+// Fast path for one, two or four lanes, all with |x| in [2^-54, 707].
+// Returns whether every lane was decided; y holds the results of the decided
+// lanes (lane i decided when decided[i]; one entry per lane).
 template <class V>
-KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
+KELMORA_INLINE bool exp_fast(V x, V& y, bool* decided) {
     using namespace tables;
     const KernelConstants<V>& K = exp_constants(x);
     const Reduced<V> red = reduce(x * K.inv_step);
@@ -60,7 +60,7 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     // most 25 bits; t - rhh is exact but when |t| < 2^-33 rounds away from
     // zero, then within 2^-85) and rr = (t - rhh) - n kExpStep2, below
     // 2^-25 in size.
-    const V t = x - n * K.step1;
+    const V t = minus_exact_product(x, n, K.step1);
     const V v = n * K.step2;
     const V rhh = (t + K.split) - K.split;
     const V rr = (t - rhh) - v;
@@ -69,11 +69,10 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     const Entry<V> T = lookup(red, kPow2);
     const V hi = T.hi1 + T.hi2;  // exact: the table's RN(2^(j/256))
 
-    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two exact.
-    const V p1 = T.hi1 * rhh;
-    const V p2 = T.hi2 * rhh;
-    const V s = hi + p1;
-    const V s_err = (hi - s) + p1;
+    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two products
+    // exact: s = hi + hi1 rhh, s_err = (hi - s) + hi1 rhh.
+    const V s = plus_exact_product(hi, T.hi1, rhh);
+    const V s_err = plus_exact_product(hi - s, T.hi1, rhh);
 
     // q = r^2 (c2 + c3 r) + r^4 (c4 + c5 r + c6 r^2): few dependent steps,
     // since q is the last term to be known.
@@ -81,7 +80,7 @@ KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
     const V q = r2 * (K.poly[0] + K.poly[1] * r) + (r2 * r2) * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]);
 
     // The value is S + hq + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err.
-    const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
+    const V rest = (plus_exact_product(hi * rr, T.hi2, rhh) + (T.lo + T.lo * r)) + s_err;
     return round_once(s, hi * q, rest, K.eps, red, y, decided);
 }
 

@@ -174,6 +174,21 @@ KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
 }
 #endif
 
+// c + a b and c - a b where the product a b is exact (a double): the
+// product's rounding is then no rounding, and one rounded operation gives
+// the same bits whether it is fused or not. The one- and two-lane forms do
+// the product and the sum apart (SSE2 has no fused multiply-add); the
+// four-lane form (array_avx2.cpp) fuses them, one operation fewer, the same
+// result in every rounding mode.
+template <class V>
+KELMORA_INLINE V plus_exact_product(V c, V a, V b) {
+    return c + a * b;
+}
+template <class V>
+KELMORA_INLINE V minus_exact_product(V c, V a, V b) {
+    return c - a * b;
+}
+
 // The constants of a fast path, per lane type. The two-lane sets live in
 // pair.cpp, out of sight of the compiler, so that each is one 16-byte
 // operand rather than a scalar broadcast at every use.
@@ -187,9 +202,10 @@ struct KernelConstants {
 // S + (hq + (rest - eps)) and S + (hq + (rest + eps)) round to the same
 // double in the caller's mode, so does the exact value, and the lane is
 // decided. Returns whether every lane is; y holds the decided lanes'
-// results, scaled by 2^k (exact: they are normal).
+// results, scaled by 2^k (exact: they are normal), and decided[i] (one
+// entry per lane) says which lanes are when not all are.
 template <class V>
-KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const Reduced<V>& red, V& y, bool decided[2]) {
+KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const Reduced<V>& red, V& y, bool* decided) {
     const V below = s + (hq + (rest - eps));
     const V above = s + (hq + (rest + eps));
     y = below * scale_of(red);

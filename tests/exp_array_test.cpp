@@ -1,0 +1,323 @@
+// exp_array and exp10_array against the correctly rounded values in all four
+// rounding modes, on every path this machine can run: the one exp_array
+// chooses, the two-lane path, and the four-lane AVX2 path where the
+// processor has it. Each array is evaluated from four starting offsets, so
+// that every argument passes through every lane of a four-lane block, and
+// once in place (x == y). Where MPFR is at hand: every published hard case,
+// a million random arguments per function and mode (over the whole domain,
+// and those of them in the fast range, so that whole blocks take the
+// four-lane kernel), every argument that the rounding test leaves undecided
+// in a larger run, and flush-to-zero. Everywhere (the Windows DLL's
+// compiler under Wine too): the fixture the MPFR run wrote, special values,
+// and every array length from 0 to 9 at every alignment.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+#include "kelmora/math/array.hpp"
+#include "kelmora/math/exp.hpp"
+#include "support/bits.hpp"
+#include "support/correct_exp.hpp"
+#include "support/exp_arguments.hpp"
+
+namespace kt = kelmora::test;
+namespace km = kelmora::math;
+using kt::Fn;
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double dmax = std::numeric_limits<double>::max();
+constexpr double dmin_sub = std::numeric_limits<double>::denorm_min();
+
+using ArrayFn = void (*)(const double*, double*, std::size_t);
+
+struct Path {
+    const char* name;
+    ArrayFn exp, exp10;
+    ArrayFn of(Fn f) const { return f == Fn::Exp ? exp : exp10; }
+};
+
+// The paths to check here: the chosen one, and each one by name.
+std::vector<Path> paths() {
+    std::vector<Path> p{{"exp_array", km::exp_array, km::exp10_array},
+                        {"two lanes", km::detail::exp_array_sse2, km::detail::exp10_array_sse2}};
+#if defined(KELMORA_MATH_AVX2)
+    if (km::detail::avx2_fma_usable())
+        p.push_back({"four lanes", km::detail::exp_array_avx2, km::detail::exp10_array_avx2});
+#endif
+    return p;
+}
+
+const char* name(Fn f) { return f == Fn::Exp ? "exp" : "exp10"; }
+
+std::vector<double> correct_values(Fn f, int mode, const std::vector<double>& xs) {
+    std::fesetround(mode);
+    std::vector<double> out;
+    out.reserve(xs.size());
+    for (double x : xs) out.push_back(kt::correct(f, x));
+    std::fesetround(FE_TONEAREST);
+    return out;
+}
+
+// Counts and reports the first few mismatches of one evaluation.
+struct Checker {
+    Fn fn;
+    int mode;
+    const char* what;
+    int failures = 0;
+
+    void expect(double x, double got, double want) {
+        if (kt::same_bits(got, want)) return;
+        if (++failures <= 8)
+            ADD_FAILURE() << name(fn) << " (" << what << ") rounding " << kt::kModeNames[kt::mode_index(mode)]
+                          << " at x = " << kt::show(x) << ": got " << kt::show(got) << ", want "
+                          << kt::show(want);
+    }
+};
+
+// Every path on xs in mode `mode`: from the starts 0 to 3 of the array (the
+// elements before the start are not evaluated in that run), and in place.
+void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
+    const std::size_t n = xs.size();
+    for (const Path& p : paths()) {
+        for (std::size_t start = 0; start < 4 && start < n + 1; ++start) {
+            std::vector<double> y(n, kt::kSentinel);
+            std::fesetround(mode);
+            p.of(f)(xs.data() + start, y.data() + start, n - start);
+            std::fesetround(FE_TONEAREST);
+            Checker c{f, mode, p.name};
+            for (std::size_t i = 0; i < start; ++i) c.expect(xs[i], y[i], kt::kSentinel);
+            for (std::size_t i = start; i < n; ++i) c.expect(xs[i], y[i], want[i]);
+            EXPECT_EQ(c.failures, 0) << p.name << ", start " << start << ": " << name(f) << " "
+                                     << kt::kModeNames[kt::mode_index(mode)] << ", " << n << " arguments";
+        }
+        std::vector<double> inplace = xs;
+        std::fesetround(mode);
+        p.of(f)(inplace.data(), inplace.data(), n);
+        std::fesetround(FE_TONEAREST);
+        Checker c{f, mode, "in place"};
+        for (std::size_t i = 0; i < n; ++i) c.expect(xs[i], inplace[i], want[i]);
+        EXPECT_EQ(c.failures, 0) << p.name << " in place";
+    }
+}
+
+bool in_main(Fn f, double x) { return f == Fn::Exp ? km::detail::in_exp_main(x) : km::detail::in_exp10_main(x); }
+
+TEST(ExpArray, ChosenWhereTheProcessorAndTheSystemSupportAvx2AndFma) {
+    // GCC's own run-time test (which asks XGETBV as well) is the independent
+    // source here.
+#if defined(KELMORA_MATH_AVX2)
+    __builtin_cpu_init();
+    const bool expected = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    EXPECT_EQ(km::detail::avx2_fma_usable(), expected);
+    if (!expected) std::printf("note: no AVX2 and FMA here; the four-lane path is not run\n");
+#else
+    EXPECT_FALSE(km::detail::avx2_fma_usable());
+#endif
+}
+
+TEST(ExpArray, SpecialValuesInEveryLaneAndMode) {
+    struct Case {
+        Fn fn;
+        double x;
+        double want[4];  // to nearest, downward, upward, toward zero
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double after_one = 1.0 + 0x1p-52, before_one = 1.0 - 0x1p-53;
+    const double e23 = 1e23, e23_up = std::nextafter(1e23, inf);
+    const Case cases[] = {
+        {Fn::Exp, 0.0, {1, 1, 1, 1}},
+        {Fn::Exp, -0.0, {1, 1, 1, 1}},
+        {Fn::Exp, inf, {inf, inf, inf, inf}},
+        {Fn::Exp, -inf, {0, 0, 0, 0}},
+        {Fn::Exp, nan, {nan, nan, nan, nan}},
+        {Fn::Exp, 710.0, {inf, dmax, inf, dmax}},
+        {Fn::Exp, -746.0, {0, 0, dmin_sub, 0}},
+        {Fn::Exp, 0x1p-60, {1, 1, after_one, 1}},
+        {Fn::Exp, -0x1p-60, {1, before_one, 1, before_one}},
+        {Fn::Exp, dmin_sub, {1, 1, after_one, 1}},
+        {Fn::Exp10, 0.0, {1, 1, 1, 1}},
+        {Fn::Exp10, inf, {inf, inf, inf, inf}},
+        {Fn::Exp10, -inf, {0, 0, 0, 0}},
+        {Fn::Exp10, nan, {nan, nan, nan, nan}},
+        {Fn::Exp10, 309.0, {inf, dmax, inf, dmax}},
+        {Fn::Exp10, -324.0, {0, 0, dmin_sub, 0}},
+        {Fn::Exp10, 23.0, {e23, e23, e23_up, e23}},  // an exact midpoint: ties to even
+        {Fn::Exp10, 22.0, {1e22, 1e22, 1e22, 1e22}},
+        {Fn::Exp10, 1.0, {10, 10, 10, 10}},
+        {Fn::Exp10, -0x1p-60, {1, before_one, 1, before_one}},
+    };
+    // Each case in each lane of a block whose other lanes are in the fast
+    // range, so that the block's range test has to see it.
+    for (int m = 0; m < 4; ++m) {
+        for (const auto& c : cases) {
+            for (int lane = 0; lane < 4; ++lane) {
+                std::vector<double> xs{0.5, -1.25, 2.0, 0.75}, want(4);
+                xs[lane] = c.x;
+                for (const Path& p : paths()) {
+                    std::vector<double> y(4, kt::kSentinel);
+                    std::fesetround(kt::kModes[m]);
+                    p.of(c.fn)(xs.data(), y.data(), 4);
+                    const double expected_other = c.fn == Fn::Exp ? km::exp(xs[(lane + 1) % 4])
+                                                                  : km::exp10(xs[(lane + 1) % 4]);
+                    std::fesetround(FE_TONEAREST);
+                    EXPECT_SAME_BITS(y[lane], c.want[m])
+                        << p.name << " " << name(c.fn) << "(" << kt::show(c.x) << ") lane " << lane << " "
+                        << kt::kModeNames[m];
+                    EXPECT_SAME_BITS(y[(lane + 1) % 4], expected_other) << p.name << ": the neighbour";
+                }
+            }
+        }
+    }
+}
+
+TEST(ExpArray, EveryLengthToNineAtEveryAlignment) {
+    // Fast-range arguments, hard cases (undecided in some mode), and
+    // arguments outside the fast range, in a pattern that puts each kind in
+    // every lane and in the tails.
+    const double pattern[] = {0.3, 0x1.62e42fefa39efp+9 /* largest without overflow */, -2.5,
+                              -0x1.3c2c7c057d339p-6, 1e-300, 7.0, -708.5, 1.5, 123.25, -0x1p-70, 0x1.a877f42783e5ep-41};
+    const std::size_t kinds = sizeof pattern / sizeof pattern[0];
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            for (std::size_t n = 0; n <= 9; ++n) {
+                for (std::size_t offset = 0; offset < 4; ++offset) {
+                    for (const Path& p : paths()) {
+                        // 32-byte aligned storage, the arrays starting `offset`
+                        // doubles in, a sentinel on either side of y.
+                        alignas(32) double x[16], y[16];
+                        for (std::size_t i = 0; i < 16; ++i) {
+                            x[i] = pattern[(i + n) % kinds];
+                            y[i] = kt::kSentinel;
+                        }
+                        std::fesetround(kt::kModes[m]);
+                        p.of(f)(x + offset, y + offset, n);
+                        std::vector<double> want(16, kt::kSentinel);
+                        for (std::size_t i = offset; i < offset + n; ++i)
+                            want[i] = f == Fn::Exp ? km::exp(x[i]) : km::exp10(x[i]);
+                        std::fesetround(FE_TONEAREST);
+                        for (std::size_t i = 0; i < 16; ++i)
+                            EXPECT_SAME_BITS(y[i], want[i]) << p.name << " " << name(f) << " length " << n
+                                                            << " offset " << offset << " element " << i << " "
+                                                            << kt::kModeNames[m];
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The fixture: everywhere, the arrays against the rows (on Linux the
+// kernel suite checks the rows against MPFR).
+TEST(ExpArray, FixtureRowsInEveryMode) {
+    const auto& rows = kt::fixture();
+    ASSERT_GT(rows.size(), 10000u) << kt::fixture_path();
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        std::vector<double> xs;
+        for (const auto& r : rows)
+            if (r.fn == f) xs.push_back(r.x);
+        for (int m = 0; m < 4; ++m) {
+            std::vector<double> want;
+            for (const auto& r : rows)
+                if (r.fn == f) want.push_back(r.r[m]);
+            check_paths(f, kt::kModes[m], xs, want);
+        }
+    }
+}
+
+#if defined(KELMORA_HAVE_MPFR)
+
+TEST(ExpArray, PublishedHardCasesInEveryMode) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        const auto xs = kt::hard_cases(f);
+        for (int m : kt::kModes) check_paths(f, m, xs, correct_values(f, m, xs));
+    }
+}
+
+TEST(ExpArray, AMillionRandomArgumentsPerFunctionAndMode) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            const auto xs = kt::random_arguments(f, 1000000, 3000 + 10 * unsigned(f) + unsigned(m));
+            const auto want = correct_values(f, kt::kModes[m], xs);
+            check_paths(f, kt::kModes[m], xs, want);
+            // Those in the fast range alone, so that whole blocks take the
+            // four-lane kernel rather than the scalar forms.
+            std::vector<double> fast, fast_want;
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                if (in_main(f, xs[i])) {
+                    fast.push_back(xs[i]);
+                    fast_want.push_back(want[i]);
+                }
+            EXPECT_GT(fast.size(), xs.size() / 3);
+            check_paths(f, kt::kModes[m], fast, fast_want);
+        }
+    }
+}
+
+TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
+    // 2^23 arguments of the fast range per function and mode. The four-lane
+    // path must give the scalar forms' bits on all of them; those that the
+    // rounding test leaves undecided (the same lanes on every path: the same
+    // rounded values) are checked against MPFR.
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            std::vector<double> xs;
+            for (double x : kt::random_arguments(f, 1u << 23, 91 + 10 * unsigned(f) + unsigned(m)))
+                if (in_main(f, x)) xs.push_back(x);
+            std::vector<double> undecided, scalar(xs.size());
+            std::fesetround(kt::kModes[m]);
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                double y;
+                bool decided[1];
+                const bool fast = f == Fn::Exp ? km::detail::exp_fast(xs[i], y, decided)
+                                               : km::detail::exp10_fast(xs[i], y, decided);
+                if (!fast) undecided.push_back(xs[i]);
+                scalar[i] = f == Fn::Exp ? km::exp(xs[i]) : km::exp10(xs[i]);
+            }
+            std::fesetround(FE_TONEAREST);
+            EXPECT_GT(undecided.size(), 0u) << name(f) << ": the rounding test never fails?";
+            check_paths(f, kt::kModes[m], xs, scalar);
+            check_paths(f, kt::kModes[m], undecided, correct_values(f, kt::kModes[m], undecided));
+        }
+    }
+}
+
+#if defined(__SSE2__)
+TEST(ExpArray, FlushToZeroLeavesNormalResultsUnchanged) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        for (int m = 0; m < 4; ++m) {
+            std::vector<double> xs;
+            for (double x : kt::random_arguments(f, 300000, 700 + unsigned(m))) {
+                const double lim = f == Fn::Exp ? 708.39 : 307.65;
+                if (std::isnormal(x) && std::fabs(x) < lim) xs.push_back(x);
+            }
+            const auto want = correct_values(f, kt::kModes[m], xs);
+            for (const Path& p : paths()) {
+                std::vector<double> y(xs.size());
+                const unsigned saved = _mm_getcsr();
+                _mm_setcsr(saved | 0x8040u);  // flush-to-zero, denormals-are-zero
+                std::fesetround(kt::kModes[m]);
+                p.of(f)(xs.data(), y.data(), xs.size());
+                _mm_setcsr(saved);
+                std::fesetround(FE_TONEAREST);
+                Checker c{f, kt::kModes[m], p.name};
+                for (std::size_t i = 0; i < xs.size(); ++i) c.expect(xs[i], y[i], want[i]);
+                EXPECT_EQ(c.failures, 0) << p.name << " with flush-to-zero";
+            }
+        }
+    }
+}
+#endif
+
+#endif  // KELMORA_HAVE_MPFR
+
+}  // namespace
