@@ -110,7 +110,7 @@ void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vecto
     }
 }
 
-bool in_main(Fn f, double x) { return f == Fn::Exp ? km::detail::in_exp_main(x) : km::detail::in_exp10_main(x); }
+bool in_main(Fn f, double x) { return f == Fn::Exp ? km::detail::in_exp_fast_range(x) : km::detail::in_exp10_fast_range(x); }
 
 TEST(ExpArray, ChosenWhereTheProcessorAndTheSystemSupportAvx2AndFma) {
     // GCC's own run-time test (which asks XGETBV as well) is the independent

@@ -42,10 +42,10 @@ const char* name(Fn f) { return f == Fn::Exp ? "exp" : "exp10"; }
 // Whether the accurate path takes x on its own (outside the tiny range,
 // inside the range of finite, non-negligible results).
 bool accurate_domain(Fn f, double x) {
-    namespace t = km::tables;
-    const double ax = std::fabs(x);
-    return f == Fn::Exp ? ax >= 0x1p-54 && x > t::kExpUnderflow && x <= t::kExpOverflow
-                        : ax >= 0x1p-56 && x > t::kExp10Underflow && x <= t::kExp10Overflow;
+    return f == Fn::Exp ? km::detail::in_exp_accurate_domain(x) : km::detail::in_exp10_accurate_domain(x);
+}
+bool in_fast_range(Fn f, double x) {
+    return f == Fn::Exp ? km::detail::in_exp_fast_range(x) : km::detail::in_exp10_fast_range(x);
 }
 double accurate(Fn f, double x) {
     return f == Fn::Exp ? km::detail::exp_accurate(x) : km::detail::exp10_accurate(x);
@@ -54,8 +54,8 @@ double accurate(Fn f, double x) {
 bool fast_decides(Fn f, double x) {
     double y;
     bool decided[2];
-    if (f == Fn::Exp) return km::detail::in_exp_main(x) && km::detail::exp_fast(x, y, decided);
-    return km::detail::in_exp10_main(x) && km::detail::exp10_fast(x, y, decided);
+    if (f == Fn::Exp) return in_fast_range(f, x) && km::detail::exp_fast(x, y, decided);
+    return in_fast_range(f, x) && km::detail::exp10_fast(x, y, decided);
 }
 
 struct Checker {
@@ -213,9 +213,9 @@ TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
             std::fesetround(kt::kModes[m]);
             std::size_t in_range = 0, exact = 0;
             for (double x : xs) {
-                const bool main = f == Fn::Exp ? km::detail::in_exp_main(x) : km::detail::in_exp10_main(x);
-                in_range += main;
-                if (main && !fast_decides(f, x)) {
+                const bool fast = in_fast_range(f, x);
+                in_range += fast;
+                if (fast && !fast_decides(f, x)) {
                     undecided.push_back(x);
                     // 10^k, k = 1..23, is a double or a midpoint: undecidable
                     // by any approximation outside rounding to nearest.
@@ -237,7 +237,7 @@ TEST(ExpKernels, ArgumentsNearMultiplesOfTheReductionStep) {
     // then sees values just below 1 or at 2 and above. A few units around
     // each multiple, every m of the domain.
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        const double step = f == Fn::Exp ? 0x1.62e42fefa39efp-1 : 0x1.34413509f79ffp-2;  // ln2, log10(2)
+        const double step = f == Fn::Exp ? km::tables::kLn2 : km::tables::kLog10Of2;
         std::vector<double> xs;
         for (int m = -1075; m <= 1024; ++m) {
             if (m == 0) continue;
@@ -255,7 +255,8 @@ TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
         for (int m = 0; m < 4; ++m) {
             std::vector<double> xs;
             for (double x : kt::random_arguments(f, 300000, 500 + unsigned(m))) {
-                const double lim = f == Fn::Exp ? 708.39 : 307.65;
+                // |x| below the argument where results become subnormal.
+                const double lim = -(f == Fn::Exp ? km::tables::kExpSubnormal : km::tables::kExp10Subnormal);
                 if (std::isnormal(x) && std::fabs(x) < lim) xs.push_back(x);
             }
             const auto want = correct_values(f, kt::kModes[m], xs);

@@ -34,6 +34,15 @@ double underflowed() { return opaque(0x1p-1074) * 0.25; }
 
 u128 make(const std::uint64_t v[2]) { return (u128(v[0]) << 64) | v[1]; }
 
+// Fixed-point scales: the reduced argument is held at 2^-128 (so that the
+// high half of its 256-bit product with a series value at 2^-126 is again at
+// 2^-126), the value 2^(j/256) e^r at 2^-(kPow2FixedScale + kSeriesScale),
+// whose high half then holds values in [1, 2) at 2^-kValueScale.
+constexpr int kArgumentScale = 128;
+constexpr int kValueScale = tables::kPow2FixedScale + tables::kSeriesScale - 128;
+static_assert(tables::kStepRestScale > kArgumentScale && tables::kLn10FixedScale < kArgumentScale);
+static_assert(kValueScale > 52 && kValueScale + 1 < 128);
+
 struct Wide {  // a 256-bit product, high and low halves
     u128 hi, lo;
 };
@@ -52,15 +61,15 @@ struct Fixed {
     bool neg;
 };
 
-// t exactly, as a multiple of 2^-128. t is zero or a multiple of 2^-108 below
-// 1 in magnitude, so nothing is lost.
+// t exactly, at scale 2^-kArgumentScale. t is zero or a multiple of 2^-108
+// below 1 in magnitude, so nothing is lost.
 Fixed fixed_of(double t) {
     const std::uint64_t b = to_bits(t);
     const std::uint64_t a = b & kAbsMask;
     if (a == 0) return {0, false};
     const int e = int(a >> 52);
     const u128 m = (a & 0x000fffffffffffffULL) | 0x0010000000000000ULL;
-    const int shift = e - 1075 + 128;  // t = m 2^(e - 1075)
+    const int shift = e - 1075 + kArgumentScale;  // t = m 2^(e - 1075)
     return {shift >= 0 ? m << shift : m >> -shift, (b >> 63) != 0};
 }
 
@@ -71,17 +80,19 @@ Fixed subtract(Fixed a, Fixed b) {
     return {b.mag - a.mag, !a.neg};
 }
 
-// d = t - n rest, rest = step - step1 given as round(|rest| 2^170): t is the
-// exact double x - n step1.
-Fixed reduced(double t, std::int32_t n, const std::uint64_t rest[2], bool rest_negative) {
+// The reduced argument d = t - n rest, rest = step - step1 given as
+// round(|rest| 2^kStepRestScale): t is the exact double x - n step1.
+Fixed reduced_argument(double t, std::int32_t n, const std::uint64_t rest[2], bool rest_negative) {
+    constexpr int drop = tables::kStepRestScale - kArgumentScale;
     const std::uint64_t an = n < 0 ? std::uint64_t(-std::int64_t(n)) : std::uint64_t(n);
     const Wide p = multiply(an, make(rest));  // |n rest| 2^170, below 2^146
-    const u128 nr = (p.hi << 86) | (p.lo >> 42);
+    const u128 nr = (p.hi << (128 - drop)) | (p.lo >> drop);
     return subtract(fixed_of(t), {nr, (n < 0) != rest_negative});
 }
 
-// e^r, r given at scale 2^-128 with |r| < 2^-8.5, at scale 2^-126: Horner's
-// scheme on the Taylor series to degree 11, each product truncated.
+// e^r, r given at scale 2^-kArgumentScale with |r| < 2^-8.5, at scale
+// 2^-kSeriesScale: Horner's scheme on the Taylor series to degree 11, each
+// product truncated.
 u128 exp_series(Fixed r) {
     u128 p = make(tables::kSeriesFixed[11]);
     for (int k = 10; k >= 0; --k) {
@@ -92,27 +103,29 @@ u128 exp_series(Fixed r) {
     return p;
 }
 
-// Rounds v = 2^k 2^(j/256) e^r (the series value at scale 2^-126) once, in
-// the caller's mode.
+// Rounds v = 2^k 2^(j/256) e^r (the series value at scale 2^-kSeriesScale)
+// once, in the caller's mode.
 double round_value(std::int32_t n, u128 series) {
-    const int j = n & 255;
-    int e = (n - j) / 256;
-    Wide v = multiply(make(tables::kPow2Fixed[j]), series);  // scale 2^-253, in [0.99, 2.01)
-    if ((v.hi >> 126) != 0) {
+    const int j = n & (tables::kTableSize - 1);
+    int e = (n - j) / tables::kTableSize;
+    Wide v = multiply(make(tables::kPow2Fixed[j]), series);  // in [0.99, 2.01), v.hi at 2^-kValueScale
+    if ((v.hi >> (kValueScale + 1)) != 0) {
         // 2 or above (j = 255 and r near its upper end, where the rounded
         // product x 256/ln2 put n one short): normalise down, keeping the
         // dropped bit among the sticky ones.
         v.lo = (v.lo >> 1) | (v.hi << 127) | (v.lo & 1);
         v.hi >>= 1;
         e += 1;
-    } else if ((v.hi >> 125) == 0) {  // below 1: normalise up
+    } else if ((v.hi >> kValueScale) == 0) {  // below 1: normalise up
         v.hi = (v.hi << 1) | (v.lo >> 127);
         v.lo <<= 1;
         e -= 1;
     }
-    // value = (mantissa + rem 2^-73 + lo 2^-201) 2^(e - 52), mantissa in [2^52, 2^53)
-    const std::uint64_t mantissa = std::uint64_t(v.hi >> 73);
-    const u128 rem = v.hi & ((u128(1) << 73) - 1);
+    // value = (mantissa + rem 2^-below + lo 2^-(below + 128)) 2^(e - 52),
+    // mantissa in [2^52, 2^53)
+    constexpr int below = kValueScale - 52;
+    const std::uint64_t mantissa = std::uint64_t(v.hi >> below);
+    const u128 rem = v.hi & ((u128(1) << below) - 1);
     const bool rest_zero = rem == 0 && v.lo == 0;
     if (e > 1023) return overflowed();
 
@@ -121,7 +134,7 @@ double round_value(std::int32_t n, u128 series) {
     // and a quarter of that many units is then rounded by the hardware, so
     // that the mode decides, as for the exact value.
     if (e >= -1022) {
-        const u128 half = u128(1) << 72;
+        const u128 half = u128(1) << (below - 1);
         const int where = rest_zero ? 0 : rem < half ? 1 : (rem == half && v.lo == 0) ? 2 : 3;
         const double kept = double(mantissa) * 0x1p-52;  // exact, in [1, 2)
         const double sum = kept + double(where) * 0x1p-54;
@@ -151,7 +164,7 @@ double exp_accurate(double x) {
     using namespace tables;
     const std::int32_t n = static_cast<std::int32_t>(x * kExpInvStep);
     const double t = x - static_cast<double>(n) * kExpStep1;  // exact
-    const Fixed r = reduced(t, n, kExpStepRest, kExpStepRestNegative);
+    const Fixed r = reduced_argument(t, n, kExpStepRest, kExpStepRestNegative);
     return round_value(n, exp_series(r));
 }
 
@@ -169,9 +182,9 @@ double exp10_accurate(double x) {
     }
     const std::int32_t n = static_cast<std::int32_t>(x * kExp10InvStep);
     const double t = x - static_cast<double>(n) * kExp10Step1;  // exact
-    const Fixed d = reduced(t, n, kExp10StepRest, kExp10StepRestNegative);
-    const Wide p = multiply(d.mag, make(kLn10Fixed));  // |d| ln10 at scale 2^-253
-    const Fixed r{(p.hi << 3) | (p.lo >> 125), d.neg};
+    const Fixed d = reduced_argument(t, n, kExp10StepRest, kExp10StepRestNegative);
+    const Wide p = multiply(d.mag, make(kLn10Fixed));  // |d| ln10 at 2^-(kArgumentScale + kLn10FixedScale)
+    const Fixed r{(p.hi << (128 - kLn10FixedScale)) | (p.lo >> kLn10FixedScale), d.neg};
     return round_value(n, exp_series(r));
 }
 

@@ -4,7 +4,7 @@
 // exp_kernel.hpp and exp10_kernel.hpp, instantiated here for a lane type of
 // four doubles: the same operations in the same order as the one- and
 // two-lane forms. FMA fuses only the products that are exact
-// (plus_exact_product, minus_exact_product in lanes.hpp), so every rounded
+// (ExactProduct in lanes.hpp), so every rounded
 // value, every decision of the rounding test and every result is the SSE2
 // path's; docs/numerics.md, "Four lanes", shows it.
 //
@@ -28,7 +28,7 @@
 namespace kelmora::math::detail {
 
 // Four doubles in one 256-bit register. A struct of the namespace, so that
-// the kernels' calls on it (reduce, lookup, the exact-product sums) find the
+// the kernels' calls on it (integer_part, lookup, the exact-product sums) find the
 // overloads below.
 struct Double4 {
     __m256d v;
@@ -40,10 +40,8 @@ KELMORA_INLINE Double4 operator*(Double4 a, Double4 b) { return {_mm256_mul_pd(a
 
 // c + a b and c - a b with a b exact: one fused operation, rounded once as
 // the sum alone is.
-KELMORA_INLINE Double4 plus_exact_product(Double4 c, Double4 a, Double4 b) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
-KELMORA_INLINE Double4 minus_exact_product(Double4 c, Double4 a, Double4 b) {
-    return {_mm256_fnmadd_pd(a.v, b.v, c.v)};
-}
+KELMORA_INLINE Double4 operator+(Double4 c, ExactProduct<Double4> p) { return {_mm256_fmadd_pd(p.a.v, p.b.v, c.v)}; }
+KELMORA_INLINE Double4 operator-(Double4 c, ExactProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
 
 template <>
 struct Lanes<Double4> {
@@ -61,19 +59,19 @@ struct Lanes<Double4> {
 // n as doubles, the four 32-bit integers n, and from them j = n mod 256 and
 // k = floor(n / 256) as the two-lane form forms them.
 template <>
-struct Reduced<Double4> {
+struct IntegerPart<Double4> {
     Double4 n;
     __m128i j, k;
 };
 
-KELMORA_INLINE Reduced<Double4> reduce(Double4 z) {
+KELMORA_INLINE IntegerPart<Double4> integer_part(Double4 z) {
     const __m128i n = _mm256_cvttpd_epi32(z.v);  // truncation, whatever the mode
     return {{_mm256_cvtepi32_pd(n)}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
 }
 
 // Each entry's (hi1, hi2) is one 16-byte load; lanes 0 and 2, 1 and 3 share a
 // register, so that one unpack gives hi1 and one hi2 in lane order.
-KELMORA_INLINE Entry<Double4> lookup(const Reduced<Double4>& r, const tables::PowerOfTwo* table) {
+KELMORA_INLINE Entry<Double4> lookup(const IntegerPart<Double4>& r, const tables::PowerOfTwo* table) {
     const int j0 = _mm_cvtsi128_si32(r.j), j1 = _mm_extract_epi32(r.j, 1);
     const int j2 = _mm_extract_epi32(r.j, 2), j3 = _mm_extract_epi32(r.j, 3);
     const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&table[j0].hi1)),
@@ -87,7 +85,7 @@ KELMORA_INLINE Entry<Double4> lookup(const Reduced<Double4>& r, const tables::Po
 }
 
 // 2^k from its bits, (k + 1023) << 52 in each 64-bit lane.
-KELMORA_INLINE Double4 scale_of(const Reduced<Double4>& r) {
+KELMORA_INLINE Double4 scale_of(const IntegerPart<Double4>& r) {
     const __m256i biased = _mm256_cvtepi32_epi64(_mm_add_epi32(r.k, _mm_set1_epi32(1023)));
     return {_mm256_castsi256_pd(_mm256_slli_epi64(biased, 52))};
 }
@@ -131,7 +129,7 @@ std::size_t blocks(const double* x, double* y, std::size_t n) {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const Double4 v{_mm256_loadu_pd(x + i)};
-        const bool inside = Ten ? all_within(v, kExp10Tiny, kExp10Main) : all_within(v, kExpTiny, kExpMain);
+        const bool inside = Ten ? all_within(v, kExp10Tiny, kExp10FastMax) : all_within(v, kExpTiny, kExpFastMax);
         if (!inside) {
             Ten ? exp10_block_outside(x + i, y + i) : exp_block_outside(x + i, y + i);
             continue;

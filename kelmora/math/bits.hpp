@@ -3,23 +3,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 namespace kelmora::math::detail {
 
-inline std::uint64_t to_bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
+// constexpr, so that a bit pattern can be derived from its constant.
+constexpr std::uint64_t to_bits(double x) { return __builtin_bit_cast(std::uint64_t, x); }
 
-inline double from_bits(std::uint64_t b) {
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+constexpr double from_bits(std::uint64_t b) { return __builtin_bit_cast(double, b); }
 
-inline constexpr std::uint64_t kAbsMask = 0x7fffffffffffffffULL;
+inline constexpr std::uint64_t kSignBit = std::uint64_t(1) << 63;
+inline constexpr std::uint64_t kAbsMask = ~kSignBit;
 
 // 2^k for -1022 <= k <= 1023: a normal double, so that multiplying a value
 // by it is exact whenever the product is normal.

@@ -29,22 +29,34 @@ struct Pair {
 
 namespace detail {
 
-// Whether x lies in the fast path's range: tiny <= |x| <= main (NaN does not).
-inline bool in_exp_main(double x) {
-    return (to_bits(x) & kAbsMask) - kExpTinyBits <= kExpMainBits - kExpTinyBits;
+// The domains of the paths. The fast path takes kExpTiny <= |x| <=
+// kExpFastMax (NaN not); below it the tiny path; the accurate path is
+// correctly rounded on its own for kExpTiny <= |x| and kExpUnderflow < x <=
+// kExpOverflow, and takes the arguments of that domain beyond the fast range
+// and those whose rounding test fails. Likewise for 10^x.
+inline bool in_exp_fast_range(double x) {
+    return (to_bits(x) & kAbsMask) - kExpTinyBits <= kExpFastMaxBits - kExpTinyBits;
 }
-inline bool in_exp10_main(double x) {
-    return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10MainBits - kExp10TinyBits;
+inline bool in_exp10_fast_range(double x) {
+    return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10FastMaxBits - kExp10TinyBits;
+}
+inline bool is_exp_tiny(double x) { return (to_bits(x) & kAbsMask) < kExpTinyBits; }
+inline bool is_exp10_tiny(double x) { return (to_bits(x) & kAbsMask) < kExp10TinyBits; }
+inline bool in_exp_accurate_domain(double x) {
+    return !is_exp_tiny(x) && x > tables::kExpUnderflow && x <= tables::kExpOverflow;
+}
+inline bool in_exp10_accurate_domain(double x) {
+    return !is_exp10_tiny(x) && x > tables::kExp10Underflow && x <= tables::kExp10Overflow;
 }
 
 }  // namespace detail
 
 inline double exp(double x) {
-    if (!detail::in_exp_main(x)) {
+    if (!detail::in_exp_fast_range(x)) {
         // |x| < 2^-54: e^x = 1 + x + x^2/2 + ... and 1 + x lie strictly
         // between the same two neighbouring rounding boundaries (1 and
         // 1 + 2^-53, or 1 - 2^-54 and 1), so 1 + x rounds as e^x does.
-        if ((detail::to_bits(x) & detail::kAbsMask) < detail::kExpTinyBits) return 1.0 + x;
+        if (detail::is_exp_tiny(x)) return 1.0 + x;
         return detail::exp_outside(x);
     }
     double y;
@@ -54,10 +66,10 @@ inline double exp(double x) {
 }
 
 inline double exp10(double x) {
-    if (!detail::in_exp10_main(x)) {
+    if (!detail::in_exp10_fast_range(x)) {
         // |x| < 2^-56: |x ln10| < 2^-54.7, and as for exp, 1 + RN(x ln10)
         // (its sign that of x, its size below 2^-54) rounds as 10^x does.
-        if ((detail::to_bits(x) & detail::kAbsMask) < detail::kExp10TinyBits) return 1.0 + x * tables::kLn10;
+        if (detail::is_exp10_tiny(x)) return 1.0 + x * tables::kLn10;
         return detail::exp10_outside(x);
     }
     double y;
@@ -80,7 +92,7 @@ Pair exp10_outside(Pair x);
 
 inline Pair exp(Pair x) {
     const detail::Double2 v = detail::pack(x.first, x.second);
-    if (!detail::both_within(v, detail::kExpTiny, detail::kExpMain)) return detail::exp_outside(x);
+    if (!detail::both_within(v, detail::kExpTiny, detail::kExpFastMax)) return detail::exp_outside(x);
     detail::Double2 y;
     bool decided[2];
     using L = detail::Lanes<detail::Double2>;
@@ -90,7 +102,7 @@ inline Pair exp(Pair x) {
 
 inline Pair exp10(Pair x) {
     const detail::Double2 v = detail::pack(x.first, x.second);
-    if (!detail::both_within(v, detail::kExp10Tiny, detail::kExp10Main)) return detail::exp10_outside(x);
+    if (!detail::both_within(v, detail::kExp10Tiny, detail::kExp10FastMax)) return detail::exp10_outside(x);
     detail::Double2 y;
     bool decided[2];
     using L = detail::Lanes<detail::Double2>;

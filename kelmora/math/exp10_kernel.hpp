@@ -15,12 +15,14 @@
 
 namespace kelmora::math::detail {
 
-inline constexpr double kExp10Tiny = 0x1p-56, kExp10Main = 307.0;
-inline constexpr std::uint64_t kExp10TinyBits = 0x3c70000000000000ULL;  // kExp10Tiny
-inline constexpr std::uint64_t kExp10MainBits = 0x4073300000000000ULL;  // kExp10Main
+// Bounds of the fast path, as for exp: below 2^-56, 10^x rounds as 1 + x.
+inline constexpr double kExp10Tiny = 0x1p-56, kExp10FastMax = 307.0;
+inline constexpr std::uint64_t kExp10TinyBits = to_bits(kExp10Tiny);
+inline constexpr std::uint64_t kExp10FastMaxBits = to_bits(kExp10FastMax);
 
 // |S + hq + rest - T e^r| < 2^-66.08 for a value in [0.99, 2.01], and the
-// rounding test's own roundings add 2^-69.04 (docs/numerics.md, 3.4).
+// rounding test's own roundings add 2^-69.04 (docs/numerics.md, "Terms and
+// total").
 inline constexpr double kExp10Eps = 0x1p-64;
 
 // Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.
@@ -35,39 +37,49 @@ extern const KernelConstants<Double2> kExp10Pair;
 KELMORA_INLINE const KernelConstants<double>& exp10_constants(double) { return kExp10Scalar; }
 KELMORA_INLINE const KernelConstants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
 
+// The terms of the fast path for one, two or four lanes, all with |x| in
+// [2^-56, 307]: the value T e^r as S + hq + rest, and n.
 template <class V>
-KELMORA_INLINE bool exp10_fast(V x, V& y, bool* decided) {
+KELMORA_INLINE Terms<V> exp10_terms(V x) {
     using namespace tables;
     const KernelConstants<V>& K = exp10_constants(x);
-    const Reduced<V> red = reduce(x * K.inv_step);
-    const V n = red.n;
+    const IntegerPart<V> ip = integer_part(x * K.inv_step);
+    const V n = ip.n;
 
     // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the
-    // same grid argument), dhh
-    // t on the grid 2^-34 (at most 25 bits), dr = (t - dhh) - n kExp10Step2.
-    const V t = minus_exact_product(x, n, K.step1);
+    // same grid argument), dhh t on the grid 2^-34 (at most 25 bits),
+    // dr = (t - dhh) - n kExp10Step2.
+    const V t = x - exact_product(n, K.step1);
     const V v = n * K.step2;
-    const V dhh = (t + K.split) - K.split;
+    const V dhh = onto_grid(t, K.split);
     const V dr = (t - dhh) - v;
     const V d = t - v;  // d itself, rounded once: for the polynomial
 
-    const Entry<V> T = lookup(red, kPow2);
-    const Entry<V> M = lookup(red, kPow2Ln10);
+    const Entry<V> T = lookup(ip, kPow2);
+    const Entry<V> M = lookup(ip, kPow2Ln10);
     const V hi = T.hi1 + T.hi2;  // exact
     const V m = M.hi1 + M.hi2;   // exact: RN(T ln10)
 
-    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two
-    // products exact: s = hi + m1 dhh, s_err = (hi - s) + m1 dhh.
-    const V s = plus_exact_product(hi, M.hi1, dhh);
-    const V s_err = plus_exact_product(hi - s, M.hi1, dhh);
+    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact (the
+    // four-lane form fuses them into the sums they enter).
+    const auto p1 = exact_product(M.hi1, dhh);
+    const auto p2 = exact_product(M.hi2, dhh);
+    const V s = hi + p1;
+    const V s_err = fast_two_sum_error(hi, p1, s);
 
     // q = d^2 (e2 + e3 d) + d^4 (e4 + e5 d + e6 d^2), e_k = ln10^k / k!.
     const V d2 = d * d;
     const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
 
-    // The value is S + hq + rest, rest = m dr + m2 dhh + lo + lo_m d + s_err.
-    const V rest = (plus_exact_product(m * dr, M.hi2, dhh) + (T.lo + M.lo * d)) + s_err;
-    return round_once(s, hi * q, rest, K.eps, red, y, decided);
+    // The value is S + hq + rest, rest = m dr + m2 dhh + T.lo + M.lo d + s_err.
+    const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
+    return {s, hi * q, rest, ip};
+}
+
+template <class V>
+KELMORA_INLINE bool exp10_fast(V x, V& y, bool* decided) {
+    const Terms<V> terms = exp10_terms(x);
+    return round_once(terms.s, terms.hq, terms.rest, exp10_constants(x).eps, terms.ip, y, decided);
 }
 
 }  // namespace kelmora::math::detail

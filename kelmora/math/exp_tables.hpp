@@ -8,13 +8,26 @@
 
 namespace kelmora::math::tables {
 
+// The tables hold 2^(j/kTableSize), j = 0..kTableSize-1; n = kTableSize k + j.
+inline constexpr int kTableBits = 8;
+inline constexpr int kTableSize = 1 << kTableBits;
+// Scales of the accurate path's fixed-point constants, round(v * 2^scale).
+inline constexpr int kStepRestScale = 170;
+inline constexpr int kLn10FixedScale = 125;
+inline constexpr int kSeriesScale = 126;
+inline constexpr int kPow2FixedScale = 127;
+
+// RN(ln 2)
+inline constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+// RN(log10(2))
+inline constexpr double kLog10Of2 = 0x1.34413509f79ffp-2;
 // RN(256/ln2)
 inline constexpr double kExpInvStep = 0x1.71547652b82fep+8;
 // RN_34(ln2/256): n * kExpStep1 is exact for |n| < 2^19
 inline constexpr double kExpStep1 = 0x1.62e42fef8p-9;
 // RN(ln2/256 - kExpStep1)
 inline constexpr double kExpStep2 = 0x1.1cf79abc9e3b4p-44;
-// round(|ln2/256 - kExpStep1| * 2^170), and its sign
+// round(|ln2/256 - kExpStep1| * 2^kStepRestScale), and its sign
 inline constexpr std::uint64_t kExpStepRest[2] = {0x473de6af278ece60ULL, 0x0fcbdabd03cd0c9aULL};
 inline constexpr bool kExpStepRestNegative = false;
 // RN(256 log2(10))
@@ -23,27 +36,31 @@ inline constexpr double kExp10InvStep = 0x1.a934f0979a371p+9;
 inline constexpr double kExp10Step1 = 0x1.3441350ap-10;
 // RN(log10(2)/256 - kExp10Step1)
 inline constexpr double kExp10Step2 = -0x1.0c0219dc1da99p-47;
-// round(|log10(2)/256 - kExp10Step1| * 2^170), and its sign
+// round(|log10(2)/256 - kExp10Step1| * 2^kStepRestScale), and its sign
 inline constexpr std::uint64_t kExp10StepRest[2] = {0x086010cee0ed4ca7ULL, 0xe906dd0fb2a59e75ULL};
 inline constexpr bool kExp10StepRestNegative = true;
 // RN(ln 10)
 inline constexpr double kLn10 = 0x1.26bb1bbb55516p+1;
-// round(ln 10 * 2^125)
+// round(ln 10 * 2^kLn10FixedScale)
 inline constexpr std::uint64_t kLn10Fixed[2] = {0x49aec6eed554560bULL, 0x752b6b15c1698514ULL};
 // RD(1024 ln2): above it exp(x) > 2^1024
 inline constexpr double kExpOverflow = 0x1.62e42fefa39efp+9;
 // RD(-1075 ln2): at or below it 0 < exp(x) < 2^-1075
 inline constexpr double kExpUnderflow = -0x1.74910d52d3052p+9;
+// RN(-1022 ln2): below it exp(x) < 2^-1022, above it exp(x) > 2^-1022
+inline constexpr double kExpSubnormal = -0x1.6232bdd7abcd2p+9;
 // RD(1024 log10(2)): above it 10^x > 2^1024
 inline constexpr double kExp10Overflow = 0x1.34413509f79fep+8;
 // RD(-1075 log10(2)): at or below it 0 < 10^x < 2^-1075
 inline constexpr double kExp10Underflow = -0x1.439b746e36b53p+8;
+// RN(-1022 log10(2)): below it 10^x < 2^-1022, above it 10^x > 2^-1022
+inline constexpr double kExp10Subnormal = -0x1.33a7146f72a42p+8;
 
 // Fast-path polynomial coefficients, k = 2..6: RN(1/k!) and RN((ln 10)^k / k!)
 inline constexpr double kExpPoly[5] = {0x1p-1, 0x1.5555555555555p-3, 0x1.5555555555555p-5, 0x1.1111111111111p-7, 0x1.6c16c16c16c17p-10};
 inline constexpr double kExp10Poly[5] = {0x1.53524c73cea69p+1, 0x1.0470591de2ca4p+1, 0x1.2bd7609fd98c4p+0, 0x1.1429ffd1d4d76p-1, 0x1.a7ed70847c8b6p-3};
 
-// Accurate-path series coefficients: round(2^126 / k!), k = 0..11
+// Accurate-path series coefficients: round(2^kSeriesScale / k!), k = 0..11
 inline constexpr std::uint64_t kSeriesFixed[12][2] = {
     {0x4000000000000000ULL, 0x0000000000000000ULL},
     {0x4000000000000000ULL, 0x0000000000000000ULL},
@@ -64,7 +81,7 @@ inline constexpr std::uint64_t kSeriesFixed[12][2] = {
 struct PowerOfTwo {
     double hi1, hi2, lo;
 };
-inline constexpr PowerOfTwo kPow2[256] = {
+inline constexpr PowerOfTwo kPow2[kTableSize] = {
     {0x1p+0, 0x0p+0, 0x0p+0},
     {0x1.00b1afcp+0, -0x1.a54341p-28, -0x1.4f6b2a7609f71p-55},
     {0x1.0163da8p+0, 0x1.fb3335p-28, 0x1.b61299ab8cdb7p-54},
@@ -322,10 +339,12 @@ inline constexpr PowerOfTwo kPow2[256] = {
     {0x1.fd3c22cp+0, -0x1.c2383cp-30, 0x1.2eb74966579e7p-57},
     {0x1.fe9d96cp+0, -0x1.abb84ep-29, 0x1.4a6037442fde3p-56},
 };
+// Largest hi1 + hi2: 0x1.fe9d96b2a23d9p+0 (1.9945921). |hi2| <= 2^-27.00, at most 25 significant bits;
+// |lo| <= 2^-53.01; |v - hi1 - hi2 - lo| <= 2^-107.00; smallest nonzero |entry| 2^-59.19.
 
 // 2^(j/256) ln 10 for 10^x: m = RN(2^(j/256) ln 10) = m1 + m2 with m1 = RN_27(m),
 // and lo = RN(2^(j/256) ln 10 - m).
-inline constexpr PowerOfTwo kPow2Ln10[256] = {
+inline constexpr PowerOfTwo kPow2Ln10[kTableSize] = {
     {0x1.26bb1bcp+1, -0x1.2aaba8p-29, -0x1.f48ad494ea3e9p-53},
     {0x1.2787ad4p+1, 0x1.2262fp-27, 0x1.eb2689ef44d65p-53},
     {0x1.2854cdp+1, -0x1.a03c3bp-27, 0x1.e8b02ab99d608p-53},
@@ -583,9 +602,11 @@ inline constexpr PowerOfTwo kPow2Ln10[256] = {
     {0x1.2523a1p+2, -0x1.075904p-28, -0x1.23c0d36bb5f73p-52},
     {0x1.25ef17cp+2, -0x1.7f024p-31, -0x1.395bd8d61d312p-52},
 };
+// Largest hi1 + hi2: 0x1.25ef17bf407eep+2 (4.5927181). |hi2| <= 2^-25.02, at most 25 significant bits;
+// |lo| <= 2^-51.00; |v - hi1 - hi2 - lo| <= 2^-105.01; smallest nonzero |entry| 2^-59.45.
 
-// Accurate path: round(2^(j/256) * 2^127) as {high, low} 64-bit halves.
-inline constexpr std::uint64_t kPow2Fixed[256][2] = {
+// Accurate path: round(2^(j/256) * 2^kPow2FixedScale) as {high, low} 64-bit halves.
+inline constexpr std::uint64_t kPow2Fixed[kTableSize][2] = {
     {0x8000000000000000ULL, 0x0000000000000000ULL},
     {0x8058d7d2d5e5f6b0ULL, 0x94d589f608ee4aa2ULL},
     {0x80b1ed4fd999ab6cULL, 0x25335719b6e6fd20ULL},

@@ -70,7 +70,8 @@ struct Lanes<Double2> {
 // Whether both lanes lie in [lo, hi] in magnitude (NaN does not).
 inline bool both_within(Double2 x, double lo, double hi) {
 #if defined(__SSE2__)
-    const __m128d a = _mm_and_pd(reinterpret_cast<__m128d>(x), _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+    const __m128d a =
+        _mm_and_pd(reinterpret_cast<__m128d>(x), _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(kAbsMask))));
     const __m128d in = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(lo), a), _mm_cmple_pd(a, _mm_set1_pd(hi)));
     return _mm_movemask_pd(in) == 3;
 #else
@@ -79,11 +80,12 @@ inline bool both_within(Double2 x, double lo, double hi) {
 #endif
 }
 
-// The reduction's integer n = trunc(z) and what follows from it: n as a
-// double, the table index j = n mod 256 and the exponent k = floor(n / 256).
-// Truncation does not depend on the rounding mode.
+// The integer part of the reduction, n = trunc(z) with z = x / step, and
+// what follows from it: n as a double, the table index j = n mod 256 and the
+// exponent k = floor(n / 256). Truncation does not depend on the rounding
+// mode.
 template <class V>
-struct Reduced;
+struct IntegerPart;
 
 // A table entry (hi1, hi2, lo) for each lane.
 template <class V>
@@ -92,12 +94,12 @@ struct Entry {
 };
 
 template <>
-struct Reduced<double> {
+struct IntegerPart<double> {
     double n;
     int j, k;
 };
 
-KELMORA_INLINE Reduced<double> reduce(double z) {
+KELMORA_INLINE IntegerPart<double> integer_part(double z) {
 #if defined(__SSE2__)
     // The packed truncation and conversion back, as for two lanes: n as a
     // double stays in the vector unit, where cvttsd2si and cvtsi2sd would
@@ -111,35 +113,35 @@ KELMORA_INLINE Reduced<double> reduce(double z) {
 #endif
     // n >> 8 is floor(n / 256): the shift of a negative integer is
     // arithmetic (C++20 requires it; GCC, Clang and MSVC always did).
-    return {nd, n & 255, n >> 8};
+    return {nd, n & (tables::kTableSize - 1), n >> tables::kTableBits};
 }
 
-KELMORA_INLINE Entry<double> lookup(const Reduced<double>& r, const tables::PowerOfTwo* table) {
+KELMORA_INLINE Entry<double> lookup(const IntegerPart<double>& r, const tables::PowerOfTwo* table) {
     const tables::PowerOfTwo& e = table[r.j];
     return {e.hi1, e.hi2, e.lo};
 }
 
-KELMORA_INLINE double scale_of(const Reduced<double>& r) { return power_of_two(r.k); }
+KELMORA_INLINE double scale_of(const IntegerPart<double>& r) { return power_of_two(r.k); }
 
 #if defined(__SSE2__)
 // Two lanes in SSE2 registers: one packed conversion each way, the index
 // and exponent arithmetic on packed integers, each entry's (hi1, hi2) read
 // as one 16-byte load.
 template <>
-struct Reduced<Double2> {
+struct IntegerPart<Double2> {
     Double2 n;
     int j0, j1;
     __m128i k;  // two 32-bit exponents
 };
 
-KELMORA_INLINE Reduced<Double2> reduce(Double2 z) {
+KELMORA_INLINE IntegerPart<Double2> integer_part(Double2 z) {
     const __m128i n = _mm_cvttpd_epi32(reinterpret_cast<__m128d>(z));
-    const __m128i j = _mm_and_si128(n, _mm_set1_epi32(255));
+    const __m128i j = _mm_and_si128(n, _mm_set1_epi32(tables::kTableSize - 1));
     return {reinterpret_cast<Double2>(_mm_cvtepi32_pd(n)), _mm_cvtsi128_si32(j),
-            _mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1)), _mm_srai_epi32(n, 8)};
+            _mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1)), _mm_srai_epi32(n, tables::kTableBits)};
 }
 
-KELMORA_INLINE Entry<Double2> lookup(const Reduced<Double2>& r, const tables::PowerOfTwo* table) {
+KELMORA_INLINE Entry<Double2> lookup(const IntegerPart<Double2>& r, const tables::PowerOfTwo* table) {
     const __m128d a = _mm_loadu_pd(&table[r.j0].hi1);
     const __m128d b = _mm_loadu_pd(&table[r.j1].hi1);
     const __m128d lo = _mm_loadh_pd(_mm_load_sd(&table[r.j0].lo), &table[r.j1].lo);
@@ -147,47 +149,32 @@ KELMORA_INLINE Entry<Double2> lookup(const Reduced<Double2>& r, const tables::Po
             reinterpret_cast<Double2>(lo)};
 }
 
-KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
+KELMORA_INLINE Double2 scale_of(const IntegerPart<Double2>& r) {
     const __m128i biased = _mm_add_epi32(r.k, _mm_set1_epi32(1023));
     const __m128i wide = _mm_unpacklo_epi32(biased, _mm_setzero_si128());
     return reinterpret_cast<Double2>(_mm_slli_epi64(wide, 52));
 }
 #else
 template <>
-struct Reduced<Double2> {
+struct IntegerPart<Double2> {
     Double2 n;
-    Reduced<double> lane[2];
+    IntegerPart<double> lane[2];
 };
 
-KELMORA_INLINE Reduced<Double2> reduce(Double2 z) {
-    const Reduced<double> a = reduce(z[0]), b = reduce(z[1]);
+KELMORA_INLINE IntegerPart<Double2> integer_part(Double2 z) {
+    const IntegerPart<double> a = integer_part(z[0]), b = integer_part(z[1]);
     return {Double2{a.n, b.n}, {a, b}};
 }
 
-KELMORA_INLINE Entry<Double2> lookup(const Reduced<Double2>& r, const tables::PowerOfTwo* table) {
+KELMORA_INLINE Entry<Double2> lookup(const IntegerPart<Double2>& r, const tables::PowerOfTwo* table) {
     const Entry<double> a = lookup(r.lane[0], table), b = lookup(r.lane[1], table);
     return {Double2{a.hi1, b.hi1}, Double2{a.hi2, b.hi2}, Double2{a.lo, b.lo}};
 }
 
-KELMORA_INLINE Double2 scale_of(const Reduced<Double2>& r) {
+KELMORA_INLINE Double2 scale_of(const IntegerPart<Double2>& r) {
     return Double2{scale_of(r.lane[0]), scale_of(r.lane[1])};
 }
 #endif
-
-// c + a b and c - a b where the product a b is exact (a double): the
-// product's rounding is then no rounding, and one rounded operation gives
-// the same bits whether it is fused or not. The one- and two-lane forms do
-// the product and the sum apart (SSE2 has no fused multiply-add); the
-// four-lane form (array_avx2.cpp) fuses them, one operation fewer, the same
-// result in every rounding mode.
-template <class V>
-KELMORA_INLINE V plus_exact_product(V c, V a, V b) {
-    return c + a * b;
-}
-template <class V>
-KELMORA_INLINE V minus_exact_product(V c, V a, V b) {
-    return c - a * b;
-}
 
 // The constants of a fast path, per lane type. The two-lane sets live in
 // pair.cpp, out of sight of the compiler, so that each is one 16-byte
@@ -197,18 +184,55 @@ struct KernelConstants {
     V inv_step, step1, step2, split, eps, poly[5];
 };
 
-// The end of a fast path: the value S + hq + rest (hq the polynomial's
-// term, the last to be known) rounded once, by the rounding test: if
+// The two algorithms of exact arithmetic that the fast paths use
+// (docs/numerics.md, "The model of arithmetic" and "The 25-bit part of t and
+// the exact products"):
+// t rounded onto the grid of the multiples of ulp(shift), shift being 1.5
+// times a power of two above |t|: the split of t into a short part;
+template <class V>
+KELMORA_INLINE V onto_grid(V t, V shift) { return (t + shift) - shift; }
+// and Fast2Sum's error term: with s = a + b rounded and |b| <= |a|,
+// s + (a - s) + b is a + b to within u^2 |a + b|.
+template <class V, class B>
+KELMORA_INLINE V fast_two_sum_error(V a, B b, V s) { return (a - s) + b; }
+
+// A product a b that is exact (a double, by the widths of a and b), kept
+// unformed until it is added: c + a b and c - a b are then one rounded
+// operation whether the product is fused into it or not. The one- and
+// two-lane forms form the product apart (SSE2 has no fused multiply-add);
+// the four-lane form (array_avx2.cpp) fuses it, one operation fewer and the
+// same bits in every rounding mode.
+template <class V>
+struct ExactProduct {
+    V a, b;
+};
+template <class V>
+KELMORA_INLINE ExactProduct<V> exact_product(V a, V b) { return {a, b}; }
+template <class V>
+KELMORA_INLINE V operator+(V c, ExactProduct<V> p) { return c + p.a * p.b; }
+template <class V>
+KELMORA_INLINE V operator-(V c, ExactProduct<V> p) { return c - p.a * p.b; }
+
+// The value a fast path forms, V = S + hq + rest before the scaling by 2^k
+// (hq the polynomial's term, the last to be known), and the reduction's
+// integer part, which gives k.
+template <class V>
+struct Terms {
+    V s, hq, rest;
+    IntegerPart<V> ip;
+};
+
+// The end of a fast path: the terms rounded once, by the rounding test: if
 // S + (hq + (rest - eps)) and S + (hq + (rest + eps)) round to the same
 // double in the caller's mode, so does the exact value, and the lane is
 // decided. Returns whether every lane is; y holds the decided lanes'
 // results, scaled by 2^k (exact: they are normal), and decided[i] (one
 // entry per lane) says which lanes are when not all are.
 template <class V>
-KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const Reduced<V>& red, V& y, bool* decided) {
+KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const IntegerPart<V>& ip, V& y, bool* decided) {
     const V below = s + (hq + (rest - eps));
     const V above = s + (hq + (rest + eps));
-    y = below * scale_of(red);
+    y = below * scale_of(ip);
     if (Lanes<V>::all_equal(below, above)) return true;
     for (int i = 0; i < Lanes<V>::kCount; ++i) decided[i] = Lanes<V>::lane(below, i) == Lanes<V>::lane(above, i);
     return false;

@@ -5,20 +5,23 @@
 namespace kelmora::math::detail {
 
 namespace {
-constexpr Double2 both(double c) { return Double2{c, c}; }
+
+// The scalar constants in both lanes.
+constexpr KernelConstants<Double2> broadcast(const KernelConstants<double>& c) {
+    KernelConstants<Double2> b{};
+    b.inv_step = Double2{c.inv_step, c.inv_step};
+    b.step1 = Double2{c.step1, c.step1};
+    b.step2 = Double2{c.step2, c.step2};
+    b.split = Double2{c.split, c.split};
+    b.eps = Double2{c.eps, c.eps};
+    for (int i = 0; i < 5; ++i) b.poly[i] = Double2{c.poly[i], c.poly[i]};
+    return b;
+}
+
 }  // namespace
 
-const KernelConstants<Double2> kExpPair{
-    both(kExpScalar.inv_step), both(kExpScalar.step1), both(kExpScalar.step2), both(kExpScalar.split),
-    both(kExpScalar.eps),
-    {both(kExpScalar.poly[0]), both(kExpScalar.poly[1]), both(kExpScalar.poly[2]), both(kExpScalar.poly[3]),
-     both(kExpScalar.poly[4])}};
-
-const KernelConstants<Double2> kExp10Pair{
-    both(kExp10Scalar.inv_step), both(kExp10Scalar.step1), both(kExp10Scalar.step2), both(kExp10Scalar.split),
-    both(kExp10Scalar.eps),
-    {both(kExp10Scalar.poly[0]), both(kExp10Scalar.poly[1]), both(kExp10Scalar.poly[2]),
-     both(kExp10Scalar.poly[3]), both(kExp10Scalar.poly[4])}};
+const KernelConstants<Double2> kExpPair = broadcast(kExpScalar);
+const KernelConstants<Double2> kExp10Pair = broadcast(kExp10Scalar);
 
 Pair exp_undecided(Pair x, Pair y, const bool decided[2]) {
     return {decided[0] ? y.first : exp_accurate(x.first), decided[1] ? y.second : exp_accurate(x.second)};

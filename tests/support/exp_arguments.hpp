@@ -40,10 +40,11 @@ inline std::vector<double> random_arguments(Fn f, std::size_t count, std::uint64
     std::mt19937_64 rng(seed);
     auto unit = [&] { return double(rng() >> 11) * 0x1p-53; };
     const double lo = f == Fn::Exp ? -750.0 : -330.0, hi = f == Fn::Exp ? 712.0 : 312.0;
+    namespace d = km::detail;
+    const double fast_max = f == Fn::Exp ? d::kExpFastMax : d::kExp10FastMax;
     const double edges[] = {f == Fn::Exp ? t::kExpOverflow : t::kExp10Overflow,
                             f == Fn::Exp ? t::kExpUnderflow : t::kExp10Underflow,
-                            f == Fn::Exp ? -708.3964185322641 : -307.6526555685888,  // 2^-1022
-                            f == Fn::Exp ? 707.0 : 307.0, f == Fn::Exp ? -707.0 : -307.0};
+                            f == Fn::Exp ? t::kExpSubnormal : t::kExp10Subnormal, fast_max, -fast_max};
     std::vector<double> xs;
     xs.reserve(count);
     while (xs.size() < count) {

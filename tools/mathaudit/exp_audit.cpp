@@ -114,14 +114,15 @@ struct Domain {
 
 Domain domain_of(Function f) {
     using namespace km::tables;
+    namespace d = km::detail;
     if (f == kExp) {
-        return {-746.0, 710.0, 10, std::ldexp(0x1.62e42fefa39efp-1, -8),
-                {kExpOverflow, kExpUnderflow, -0x1.6232bdd7abcd2p+9 /* RN(-1022 ln2): subnormal results below */,
-                 707.0, -707.0, 0x1p-54, -0x1p-54, 0x1p-53, -0x1p-53}};
+        return {-746.0, 710.0, 10, kLn2 / kTableSize,
+                {kExpOverflow, kExpUnderflow, kExpSubnormal, d::kExpFastMax, -d::kExpFastMax, d::kExpTiny,
+                 -d::kExpTiny, 2 * d::kExpTiny, -2 * d::kExpTiny}};
     }
-    return {-324.0, 309.0, 9, std::ldexp(0x1.34413509f79ffp-2, -8),
-            {kExp10Overflow, kExp10Underflow, -0x1.33a7146f72a42p+8 /* RN(-1022 log10 2) */, 307.0, -307.0,
-             0x1p-56, -0x1p-56, 0x1p-55, -0x1p-55}};
+    return {-324.0, 309.0, 9, kLog10Of2 / kTableSize,
+            {kExp10Overflow, kExp10Underflow, kExp10Subnormal, d::kExp10FastMax, -d::kExp10FastMax, d::kExp10Tiny,
+             -d::kExp10Tiny, 2 * d::kExp10Tiny, -2 * d::kExp10Tiny}};
 }
 
 // One argument of the given kind.
@@ -193,7 +194,7 @@ struct Tally {
     std::uint64_t ftz_skipped = 0;          // --ftz: subnormal argument or result, not checked
     std::uint64_t fast_range[kKinds] = {};   // arguments in the fast path's range
     std::uint64_t fast_failed[kKinds] = {};  // ...whose rounding test failed
-    std::uint64_t outside_accurate = 0;      // beyond the fast range, sent to the accurate path
+    std::uint64_t beyond_fast_range = 0;     // beyond the fast range, sent to the accurate path
     std::uint64_t drawn[kKinds] = {};
     std::vector<std::string> reports;  // the first mismatches, as text
 
@@ -204,7 +205,7 @@ struct Tally {
         accurate_checked += t.accurate_checked;
         accurate_mismatches += t.accurate_mismatches;
         ftz_skipped += t.ftz_skipped;
-        outside_accurate += t.outside_accurate;
+        beyond_fast_range += t.beyond_fast_range;
         for (int k = 0; k < kKinds; ++k) {
             fast_range[k] += t.fast_range[k];
             fast_failed[k] += t.fast_failed[k];
@@ -271,31 +272,25 @@ km::Pair kernel(Function f, km::Pair x) { return f == kExp ? km::exp(x) : km::ex
 
 // Whether the fast path's rounding test failed for x, and whether x lies in
 // the fast path's range at all.
-bool in_fast_range(Function f, double x) { return f == kExp ? km::detail::in_exp_main(x) : km::detail::in_exp10_main(x); }
+bool in_fast_range(Function f, double x) {
+    return f == kExp ? km::detail::in_exp_fast_range(x) : km::detail::in_exp10_fast_range(x);
+}
 bool fast_failed(Function f, double x) {
     double y;
     bool decided[2];
     return f == kExp ? !km::detail::exp_fast(x, y, decided) : !km::detail::exp10_fast(x, y, decided);
 }
 // The accurate path called directly, for every argument of its domain
-// (2^-54 resp. 2^-56 <= |x|, within the thresholds), not only those the
+// (beyond the tiny range, within the thresholds), not only those the
 // rounding test sends it: it must be correctly rounded on its own.
 bool in_accurate_domain(Function f, double x) {
-    using namespace km::tables;
-    const double a = std::fabs(x);
-    if (f == kExp) return a >= 0x1p-54 && x > kExpUnderflow && x <= kExpOverflow;
-    return a >= 0x1p-56 && x > kExp10Underflow && x <= kExp10Overflow;
+    return f == kExp ? km::detail::in_exp_accurate_domain(x) : km::detail::in_exp10_accurate_domain(x);
 }
 double accurate(Function f, double x) { return f == kExp ? km::detail::exp_accurate(x) : km::detail::exp10_accurate(x); }
 
 // Beyond the fast range, but neither tiny nor beyond the thresholds nor
 // special: such arguments go to the accurate path.
-bool outside_accurate(Function f, double x) {
-    using namespace km::tables;
-    const double a = std::fabs(x);
-    if (f == kExp) return a > 707.0 && x > kExpUnderflow && x <= kExpOverflow;
-    return a > 307.0 && x > kExp10Underflow && x <= kExp10Overflow;
-}
+bool beyond_fast_range_accurate(Function f, double x) { return in_accurate_domain(f, x) && !in_fast_range(f, x); }
 
 std::string describe(const char* what, Function f, const Mode& m, double x, double got, double want) {
     char buf[256];
@@ -330,8 +325,8 @@ void check_one(Function f, const Mode& m, double x, Kind kind, Reference& ref, T
     if (in_fast_range(f, x)) {
         ++t.fast_range[kind];
         if (fast_failed(f, x)) ++t.fast_failed[kind];
-    } else if (outside_accurate(f, x)) {
-        ++t.outside_accurate;
+    } else if (beyond_fast_range_accurate(f, x)) {
+        ++t.beyond_fast_range;
     }
 }
 
@@ -576,15 +571,15 @@ int main(int argc, char** argv) {
                 range += t.fast_range[k];
                 failed += t.fast_failed[k];
             }
-            const double accurate = static_cast<double>(failed + t.outside_accurate);
+            const double accurate = static_cast<double>(failed + t.beyond_fast_range);
             ok &= out("%-5s %-11s arguments %" PRIu64 "  mismatches %" PRIu64 "  pair-form mismatches %" PRIu64
                       "  accurate path alone: %" PRIu64 " checked, %" PRIu64 " mismatches\n"
                       "      took the accurate path %" PRIu64 " (%.3g%%: rounding test %" PRIu64 " of %" PRIu64
                       " in the fast range, %" PRIu64 " beyond it)  %.0f s\n",
                       f == kExp ? "exp" : "exp10", m.name, t.arguments, t.mismatches, t.pair_mismatches,
-                      t.accurate_checked, t.accurate_mismatches, failed + t.outside_accurate,
+                      t.accurate_checked, t.accurate_mismatches, failed + t.beyond_fast_range,
                       t.arguments ? 100.0 * accurate / static_cast<double>(t.arguments) : 0.0, failed, range,
-                      t.outside_accurate, secs);
+                      t.beyond_fast_range, secs);
             if (g_ftz) ok &= out("      ftz skipped %" PRIu64 "\n", t.ftz_skipped);
             for (int k = 0; k < kKinds; ++k) {
                 ok &= out("      %-16s drawn %" PRIu64 "  in the fast range %" PRIu64 "  rounding test failed %" PRIu64

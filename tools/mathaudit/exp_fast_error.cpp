@@ -1,19 +1,17 @@
 // kelmora-exp-fast-error: the measured error of the fast paths of exp and
 // 10^x (docs/numerics.md), beside the proven bound. For each argument the
-// fast path's sum S + hq + rest is formed by a copy of the kernel's arithmetic
-// (kelmora/math/exp_kernel.hpp, exp10_kernel.hpp, scalar lane), which is
-// checked against the kernel itself (the same rounded result and the same
-// decision, or the copy is reported as stale), and compared with the exact
-// value V = e^x 2^-k resp. 10^x 2^-k from MPFR at 256 bits. Printed per
-// function and mode: the largest |S + hq + rest - V| (absolute: V lies in
-// [0.99, 2.01]), the argument where it occurred, and whether
+// fast path's terms S, hq and rest are formed by the kernel itself
+// (detail::exp_terms, exp10_terms of kelmora/math, scalar lane) and compared
+// with the exact value V = e^x 2^-k resp. 10^x 2^-k from MPFR at 256 bits.
+// Printed per function and mode: the largest |S + hq + rest - V| (absolute:
+// V lies in [0.99, 2.01]), the argument where it occurred, and whether
 // S + RND(hq + RND(rest - eps)) <= V <= S + RND(hq + RND(rest + eps)) held
 // for every argument.
 //
 //   kelmora-exp-fast-error [--count N] [--threads N] [--seed S]
 //
-// Exit status: 0 all sound, 1 a bracket failed or the copy is stale,
-// 2 usage error or failed write.
+// Exit status: 0 all sound, 1 a bracket failed, 2 usage error or failed
+// write.
 #include <mpfr.h>
 
 #include <atomic>
@@ -34,75 +32,9 @@
 namespace {
 
 namespace km = kelmora::math;
-using namespace km::tables;
+namespace kd = km::detail;
 
-// The fast path's sum before the rounding test, lane 0 of the kernels: the
-// value is S + hq + rest (hq the polynomial's term), and the rounding test
-// compares S + (hq + (rest - eps)) with S + (hq + (rest + eps)).
-struct Sum {
-    double s, hq, rest, below, above, y;
-    int k;
-};
-
-// Copy of detail::exp_fast for one lane: the same operations in the same order.
-Sum exp_sum(double x) {
-    const double z = x * kExpInvStep;
-    const std::int32_t ni = static_cast<std::int32_t>(z);
-    const double n = static_cast<double>(ni);
-    const int j = ni & 255;
-    const int k = ni >> 8;
-    const double t = x - n * kExpStep1;
-    const double v = n * kExpStep2;
-    const double rhh = (t + km::detail::kSplit33) - km::detail::kSplit33;
-    const double rr = (t - rhh) - v;
-    const double r = t - v;
-    const double hi1 = kPow2[j].hi1, hi2 = kPow2[j].hi2, tlo = kPow2[j].lo;
-    const double hi = hi1 + hi2;
-    const double p1 = hi1 * rhh;
-    const double p2 = hi2 * rhh;
-    const double s = hi + p1;
-    const double s_err = (hi - s) + p1;
-    const double r2 = r * r;
-    const double q = r2 * (kExpPoly[0] + kExpPoly[1] * r) +
-                     (r2 * r2) * ((kExpPoly[2] + kExpPoly[3] * r) + r2 * kExpPoly[4]);
-    const double rest = ((hi * rr + p2) + (tlo + tlo * r)) + s_err;
-    const double hq = hi * q;
-    const double below = s + (hq + (rest - km::detail::kExpEps));
-    const double above = s + (hq + (rest + km::detail::kExpEps));
-    return {s, hq, rest, below, above, below * km::detail::power_of_two(k), k};
-}
-
-// Copy of detail::exp10_fast for one lane.
-Sum exp10_sum(double x) {
-    const double z = x * kExp10InvStep;
-    const std::int32_t ni = static_cast<std::int32_t>(z);
-    const double n = static_cast<double>(ni);
-    const int j = ni & 255;
-    const int k = ni >> 8;
-    const double t = x - n * kExp10Step1;
-    const double v = n * kExp10Step2;
-    const double dhh = (t + km::detail::kSplit34) - km::detail::kSplit34;
-    const double dr = (t - dhh) - v;
-    const double d = t - v;
-    const double hi = kPow2[j].hi1 + kPow2[j].hi2;
-    const double tlo = kPow2[j].lo;
-    const double m1 = kPow2Ln10[j].hi1, m2 = kPow2Ln10[j].hi2, mlo = kPow2Ln10[j].lo;
-    const double m = m1 + m2;
-    const double p1 = m1 * dhh;
-    const double p2 = m2 * dhh;
-    const double s = hi + p1;
-    const double s_err = (hi - s) + p1;
-    const double d2 = d * d;
-    const double q = d2 * (kExp10Poly[0] + kExp10Poly[1] * d) +
-                     (d2 * d2) * ((kExp10Poly[2] + kExp10Poly[3] * d) + d2 * kExp10Poly[4]);
-    const double rest = ((m * dr + p2) + (tlo + mlo * d)) + s_err;
-    const double hq = hi * q;
-    const double below = s + (hq + (rest - km::detail::kExp10Eps));
-    const double above = s + (hq + (rest + km::detail::kExp10Eps));
-    return {s, hq, rest, below, above, below * km::detail::power_of_two(k), k};
-}
-
-std::uint64_t bits_of(double x) { return km::detail::to_bits(x); }
+kd::Terms<double> terms_of(bool ten, double x) { return ten ? kd::exp10_terms(x) : kd::exp_terms(x); }
 
 struct Mode {
     const char* name;
@@ -131,9 +63,9 @@ private:
 // largest magnitude (x just below (n+1) step or above (n-1) step) and every
 // table index; small |x| log-uniform down to the tiny bound.
 double draw(Generator& g, bool ten) {
-    const double top = ten ? 307.0 : 707.0;
-    const double step = ten ? 0x1.34413509f79ffp-10 : 0x1.62e42fefa39efp-9;  // RN(log10(2)/256), RN(ln2/256)
-    const double tiny = ten ? 0x1p-56 : 0x1p-54;
+    const double top = ten ? kd::kExp10FastMax : kd::kExpFastMax;
+    const double step = (ten ? km::tables::kLog10Of2 : km::tables::kLn2) / km::tables::kTableSize;
+    const double tiny = ten ? kd::kExp10Tiny : kd::kExpTiny;
     const std::uint64_t kind = g.next() % 4;
     double x;
     if (kind == 0) {
@@ -142,7 +74,7 @@ double draw(Generator& g, bool ten) {
         const double n = std::floor(top / step * g.unit());
         x = (n + 1.0 - 0x1p-20 * g.unit()) * step;
     } else {
-        x = std::ldexp(1.0 + g.unit(), -static_cast<int>(g.next() % (ten ? 56 : 54)));
+        x = std::ldexp(1.0 + g.unit(), -static_cast<int>(g.next() % static_cast<std::uint64_t>(-std::ilogb(tiny))));
     }
     if (x > top) x = top;
     if (x < tiny) x = tiny;
@@ -150,7 +82,7 @@ double draw(Generator& g, bool ten) {
 }
 
 struct Result {
-    std::uint64_t count = 0, stale = 0, unsound = 0;
+    std::uint64_t count = 0, unsound = 0;
     double worst = 0.0;  // largest |S + hq + rest - V|
     double worst_x = 0.0;
     double worst_lo = 0.0;  // largest |hq + rest|
@@ -182,20 +114,12 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                 for (std::uint64_t i = 0; i < n; ++i) {
                     volatile double xv = draw(g, ten);
                     const double x = xv;
-                    const Sum sum = ten ? exp10_sum(x) : exp_sum(x);
-                    double y;
-                    bool decided[2] = {false, false};
-                    const bool all = ten ? km::detail::exp10_fast(x, y, decided) : km::detail::exp_fast(x, y, decided);
-                    const bool same_decision = all == (bits_of(sum.below) == bits_of(sum.above));
-                    if (!same_decision || bits_of(y) != bits_of(sum.y)) {
-                        ++mine.stale;
-                        continue;
-                    }
+                    const kd::Terms<double> sum = terms_of(ten, x);
                     // V = e^x 2^-k or 10^x 2^-k at 256 bits.
                     mpfr_set_d(X, x, MPFR_RNDN);
                     if (ten) mpfr_exp10(V, X, MPFR_RNDN);
                     else mpfr_exp(V, X, MPFR_RNDN);
-                    mpfr_mul_2si(V, V, -sum.k, MPFR_RNDN);
+                    mpfr_mul_2si(V, V, -sum.ip.k, MPFR_RNDN);
                     // S + hq + rest - V (the sum of three doubles is exact at 256 bits
                     // unless lo is below 2^-200, far below every error here).
                     mpfr_set_d(A, sum.s, MPFR_RNDN);
@@ -210,7 +134,7 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                     const double lo = std::fabs(sum.hq + sum.rest);
                     if (lo > mine.worst_lo) mine.worst_lo = lo;
                     // The bracket of the rounding test, as the kernel forms it.
-                    const double eps = ten ? km::detail::kExp10Eps : km::detail::kExpEps;
+                    const double eps = ten ? kd::kExp10Eps : kd::kExpEps;
                     volatile double hqv = sum.hq, restv = sum.rest, epsv = eps;
                     const double lm = hqv + (restv - epsv), lp = hqv + (restv + epsv);  // in the mode
                     mpfr_set_d(A, sum.s, MPFR_RNDN);
@@ -233,7 +157,6 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
             mpfr_clears(X, V, A, B, static_cast<mpfr_ptr>(nullptr));
             std::lock_guard<std::mutex> guard(lock);
             total.count += mine.count;
-            total.stale += mine.stale;
             total.unsound += mine.unsound;
             if (mine.worst > total.worst) {
                 total.worst = mine.worst;
@@ -283,11 +206,11 @@ int main(int argc, char** argv) {
         for (const Mode& m : kModes) {
             const Result r = measure(f == 1, m, count, seed, static_cast<int>(threads));
             ok &= std::printf("%-5s %-11s arguments %" PRIu64 "  max |S + hq + rest - V| = %a = 2^%.2f at x = %a"
-                              "  max |hq + rest| = 2^%.2f  bracket failures %" PRIu64 "  stale copy %" PRIu64 "\n",
+                              "  max |hq + rest| = 2^%.2f  bracket failures %" PRIu64 "\n",
                               f ? "exp10" : "exp", m.name, r.count, r.worst, std::log2(r.worst), r.worst_x,
-                              std::log2(r.worst_lo), r.unsound, r.stale) >= 0;
+                              std::log2(r.worst_lo), r.unsound) >= 0;
             for (const auto& s : r.notes) ok &= std::printf("%s\n", s.c_str()) >= 0;
-            sound &= r.unsound == 0 && r.stale == 0;
+            sound &= r.unsound == 0;
         }
     }
     ok &= std::fflush(stdout) == 0;

@@ -1,5 +1,5 @@
 // Writes the fixture of correctly rounded e^x and 10^x (MPFR) that the
-// builds without MPFR test against (fixtures/exp_fixture.txt):
+// builds without MPFR test against (tests/fixtures/exp_fixture.txt):
 //
 //   kelmora-exp-fixture > tests/fixtures/exp_fixture.txt
 //
