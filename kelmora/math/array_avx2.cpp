@@ -69,19 +69,37 @@ KELMORA_INLINE IntegerPart<Double4> integer_part(Double4 z) {
     return {{_mm256_cvtepi32_pd(n)}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
 }
 
-// Each entry's (hi1, hi2) is one 16-byte load; lanes 0 and 2, 1 and 3 share a
-// register, so that one unpack gives hi1 and one hi2 in lane order.
+// The tables again, one entry per 32 bytes: (hi1, hi2, lo, 0). Each lane's
+// entry is then one aligned 32-byte load, and four of them are transposed
+// in registers. Built at compile time from the generated tables, so the
+// values are theirs.
+struct alignas(32) WideEntry {
+    double hi1, hi2, lo, zero;
+};
+struct WideTable {
+    WideEntry e[tables::kTableSize];
+};
+
+constexpr WideTable widened(const tables::PowerOfTwo* table) {
+    WideTable t{};
+    for (int j = 0; j < tables::kTableSize; ++j) t.e[j] = {table[j].hi1, table[j].hi2, table[j].lo, 0.0};
+    return t;
+}
+constexpr WideTable kWidePow2 = widened(tables::kPow2);
+constexpr WideTable kWidePow2Ln10 = widened(tables::kPow2Ln10);
+
+// The table a kernel names (kPow2 or kPow2Ln10), read for four lanes.
 KELMORA_INLINE Entry<Double4> lookup(const IntegerPart<Double4>& r, const tables::PowerOfTwo* table) {
-    const int j0 = _mm_cvtsi128_si32(r.j), j1 = _mm_extract_epi32(r.j, 1);
-    const int j2 = _mm_extract_epi32(r.j, 2), j3 = _mm_extract_epi32(r.j, 3);
-    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&table[j0].hi1)),
-                                           _mm_loadu_pd(&table[j2].hi1), 1);
-    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&table[j1].hi1)),
-                                           _mm_loadu_pd(&table[j3].hi1), 1);
-    const __m128d lo01 = _mm_loadh_pd(_mm_load_sd(&table[j0].lo), &table[j1].lo);
-    const __m128d lo23 = _mm_loadh_pd(_mm_load_sd(&table[j2].lo), &table[j3].lo);
-    return {{_mm256_unpacklo_pd(a, b)}, {_mm256_unpackhi_pd(a, b)},
-            {_mm256_insertf128_pd(_mm256_castpd128_pd256(lo01), lo23, 1)}};
+    const double* base = &(table == tables::kPow2 ? kWidePow2 : kWidePow2Ln10).e[0].hi1;
+    // Entry j starts 4 j doubles in.
+    const __m128i at = _mm_slli_epi32(r.j, 2);
+    const auto row = [&](unsigned offset) { return _mm256_load_pd(base + offset); };
+    const __m256d e0 = row(unsigned(_mm_cvtsi128_si32(at))), e1 = row(unsigned(_mm_extract_epi32(at, 1)));
+    const __m256d e2 = row(unsigned(_mm_extract_epi32(at, 2))), e3 = row(unsigned(_mm_extract_epi32(at, 3)));
+    const __m256d lo01 = _mm256_unpacklo_pd(e0, e1), lo23 = _mm256_unpacklo_pd(e2, e3);  // hi1 hi1 lo lo
+    const __m256d hi01 = _mm256_unpackhi_pd(e0, e1), hi23 = _mm256_unpackhi_pd(e2, e3);  // hi2 hi2 0 0
+    return {{_mm256_permute2f128_pd(lo01, lo23, 0x20)}, {_mm256_permute2f128_pd(hi01, hi23, 0x20)},
+            {_mm256_permute2f128_pd(lo01, lo23, 0x31)}};
 }
 
 // 2^k from its bits, (k + 1023) << 52 in each 64-bit lane.
@@ -90,59 +108,166 @@ KELMORA_INLINE Double4 scale_of(const IntegerPart<Double4>& r) {
     return {_mm256_castsi256_pd(_mm256_slli_epi64(biased, 52))};
 }
 
+// Eight lanes in two registers: every operation of the kernels done on both
+// halves, one after the other. The fast path is one long chain of dependent
+// operations (about 48 cycles), and a block of four leaves the processor
+// too little independent work to fill its pipelines; two blocks interleaved
+// operation by operation give it twice as much.
+struct Double8 {
+    Double4 a, b;
+};
+
+KELMORA_INLINE Double8 operator+(Double8 x, Double8 y) { return {x.a + y.a, x.b + y.b}; }
+KELMORA_INLINE Double8 operator-(Double8 x, Double8 y) { return {x.a - y.a, x.b - y.b}; }
+KELMORA_INLINE Double8 operator*(Double8 x, Double8 y) { return {x.a * y.a, x.b * y.b}; }
+KELMORA_INLINE Double8 operator+(Double8 c, ExactProduct<Double8> p) {
+    return {c.a + exact_product(p.a.a, p.b.a), c.b + exact_product(p.a.b, p.b.b)};
+}
+KELMORA_INLINE Double8 operator-(Double8 c, ExactProduct<Double8> p) {
+    return {c.a - exact_product(p.a.a, p.b.a), c.b - exact_product(p.a.b, p.b.b)};
+}
+
+template <>
+struct Lanes<Double8> {
+    static constexpr int kCount = 8;
+    static double lane(Double8 v, int i) { return i < 4 ? Lanes<Double4>::lane(v.a, i) : Lanes<Double4>::lane(v.b, i - 4); }
+    static bool all_equal(Double8 x, Double8 y) {
+        return Lanes<Double4>::all_equal(x.a, y.a) & Lanes<Double4>::all_equal(x.b, y.b);
+    }
+};
+
+template <>
+struct IntegerPart<Double8> {
+    Double8 n;
+    IntegerPart<Double4> a, b;
+};
+
+KELMORA_INLINE IntegerPart<Double8> integer_part(Double8 z) {
+    const IntegerPart<Double4> a = integer_part(z.a), b = integer_part(z.b);
+    return {{a.n, b.n}, a, b};
+}
+
+KELMORA_INLINE Entry<Double8> lookup(const IntegerPart<Double8>& r, const tables::PowerOfTwo* table) {
+    const Entry<Double4> a = lookup(r.a, table), b = lookup(r.b, table);
+    return {{a.hi1, b.hi1}, {a.hi2, b.hi2}, {a.lo, b.lo}};
+}
+
+KELMORA_INLINE Double8 scale_of(const IntegerPart<Double8>& r) { return {scale_of(r.a), scale_of(r.b)}; }
+
 namespace {
 
 constexpr Double4 all(double c) { return {__m256d{c, c, c, c}}; }
 
-constexpr KernelConstants<Double4> quad(const KernelConstants<double>& k) {
-    return {all(k.inv_step),
-            all(k.step1),
-            all(k.step2),
-            all(k.split),
-            all(k.eps),
-            {all(k.poly[0]), all(k.poly[1]), all(k.poly[2]), all(k.poly[3]), all(k.poly[4])}};
+template <class V>
+constexpr V broadcast(double c);
+template <>
+constexpr Double4 broadcast<Double4>(double c) {
+    return all(c);
+}
+template <>
+constexpr Double8 broadcast<Double8>(double c) {
+    return {all(c), all(c)};
 }
 
-const KernelConstants<Double4> kExpQuad = quad(kExpScalar);
-const KernelConstants<Double4> kExp10Quad = quad(kExp10Scalar);
+template <class V>
+constexpr KernelConstants<V> widen(const KernelConstants<double>& k) {
+    return {broadcast<V>(k.inv_step),
+            broadcast<V>(k.step1),
+            broadcast<V>(k.step2),
+            broadcast<V>(k.split),
+            broadcast<V>(k.eps),
+            {broadcast<V>(k.poly[0]), broadcast<V>(k.poly[1]), broadcast<V>(k.poly[2]), broadcast<V>(k.poly[3]),
+             broadcast<V>(k.poly[4])}};
+}
+
+const KernelConstants<Double4> kExpQuad = widen<Double4>(kExpScalar);
+const KernelConstants<Double4> kExp10Quad = widen<Double4>(kExp10Scalar);
+const KernelConstants<Double8> kExpOct = widen<Double8>(kExpScalar);
+const KernelConstants<Double8> kExp10Oct = widen<Double8>(kExp10Scalar);
 
 }  // namespace
 
 KELMORA_INLINE const KernelConstants<Double4>& exp_constants(Double4) { return kExpQuad; }
 KELMORA_INLINE const KernelConstants<Double4>& exp10_constants(Double4) { return kExp10Quad; }
+KELMORA_INLINE const KernelConstants<Double8>& exp_constants(Double8) { return kExpOct; }
+KELMORA_INLINE const KernelConstants<Double8>& exp10_constants(Double8) { return kExp10Oct; }
 
 namespace {
 
-// Whether every lane lies in [lo, hi] in magnitude (NaN does not).
-KELMORA_INLINE bool all_within(Double4 x, double lo, double hi) {
+// The in-range test of each lane: tiny <= |x| <= fast max (NaN fails).
+KELMORA_INLINE __m256d within(Double4 x, double lo, double hi) {
     const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x.v);
-    const __m256d in =
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(lo), a, _CMP_LE_OQ), _mm256_cmp_pd(a, _mm256_set1_pd(hi), _CMP_LE_OQ));
-    return _mm256_movemask_pd(in) == 15;
+    return _mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(lo), a, _CMP_LE_OQ),
+                         _mm256_cmp_pd(a, _mm256_set1_pd(hi), _CMP_LE_OQ));
 }
 
-// Blocks of four from the start; returns how many elements were done (a
-// multiple of four), the rest being left to the two-lane path. A block's
-// arguments are loaded before its results are stored, so x == y is fine.
+template <bool Ten>
+KELMORA_INLINE __m256d in_fast_range(Double4 x) {
+    return Ten ? within(x, kExp10Tiny, kExp10FastMax) : within(x, kExpTiny, kExpFastMax);
+}
+
+template <bool Ten, class V>
+KELMORA_INLINE bool fast(V x, V& y, bool* decided) {
+    return Ten ? exp10_fast(x, y, decided) : exp_fast(x, y, decided);
+}
+
+KELMORA_INLINE void store(double* y, Double4 r) { _mm256_storeu_pd(y, r.v); }
+KELMORA_INLINE void store(double* y, Double8 r) {
+    _mm256_storeu_pd(y, r.a.v);
+    _mm256_storeu_pd(y + 4, r.b.v);
+}
+
+// The rare rest of a block: the lanes the rounding test left undecided go
+// to the accurate path, four at a time.
+template <bool Ten, class V>
+void undecided(const double* x, double* y, V r, const bool* decided) {
+    constexpr int kCount = Lanes<V>::kCount;
+    alignas(32) double fast[kCount];
+    store(fast, r);
+    for (int i = 0; i < kCount; i += 4)
+        Ten ? exp10_block_undecided(x + i, y + i, fast + i, decided + i)
+            : exp_block_undecided(x + i, y + i, fast + i, decided + i);
+}
+
+// One block of four: the fast path when every argument is in its range,
+// else the two-lane and scalar forms. The arguments are loaded before the
+// results are stored, so x == y is fine.
+template <bool Ten>
+void block4(const double* x, double* y) {
+    const Double4 v{_mm256_loadu_pd(x)};
+    if (_mm256_movemask_pd(in_fast_range<Ten>(v)) != 15) {
+        Ten ? exp10_block_outside(x, y) : exp_block_outside(x, y);
+        return;
+    }
+    Double4 r;
+    bool decided[4];
+    if (fast<Ten>(v, r, decided)) return store(y, r);
+    undecided<Ten>(x, y, r, decided);
+}
+
+// Blocks of eight, then one of four; returns how many elements were done
+// (a multiple of four), the rest being left to the two-lane path.
 template <bool Ten>
 std::size_t blocks(const double* x, double* y, std::size_t n) {
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const Double4 v{_mm256_loadu_pd(x + i)};
-        const bool inside = Ten ? all_within(v, kExp10Tiny, kExp10FastMax) : all_within(v, kExpTiny, kExpFastMax);
-        if (!inside) {
-            Ten ? exp10_block_outside(x + i, y + i) : exp_block_outside(x + i, y + i);
+    for (; i + 8 <= n; i += 8) {
+        const Double8 v{{_mm256_loadu_pd(x + i)}, {_mm256_loadu_pd(x + i + 4)}};
+        if (_mm256_movemask_pd(_mm256_and_pd(in_fast_range<Ten>(v.a), in_fast_range<Ten>(v.b))) != 15) {
+            block4<Ten>(x + i, y + i);
+            block4<Ten>(x + i + 4, y + i + 4);
             continue;
         }
-        Double4 r;
-        bool decided[4];
-        if (Ten ? exp10_fast(v, r, decided) : exp_fast(v, r, decided)) {
-            _mm256_storeu_pd(y + i, r.v);
+        Double8 r;
+        bool decided[8];
+        if (fast<Ten>(v, r, decided)) {
+            store(y + i, r);
             continue;
         }
-        alignas(32) double fast[4];
-        _mm256_store_pd(fast, r.v);
-        Ten ? exp10_block_undecided(x + i, y + i, fast, decided) : exp_block_undecided(x + i, y + i, fast, decided);
+        undecided<Ten>(x + i, y + i, r, decided);
+    }
+    if (i + 4 <= n) {
+        block4<Ten>(x + i, y + i);
+        i += 4;
     }
     return i;
 }

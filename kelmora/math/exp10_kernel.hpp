@@ -43,7 +43,7 @@ template <class V>
 KELMORA_INLINE Terms<V> exp10_terms(V x) {
     using namespace tables;
     const KernelConstants<V>& K = exp10_constants(x);
-    const IntegerPart<V> ip = integer_part(x * K.inv_step);
+    IntegerPart<V> ip = integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the
@@ -78,7 +78,7 @@ KELMORA_INLINE Terms<V> exp10_terms(V x) {
 
 template <class V>
 KELMORA_INLINE bool exp10_fast(V x, V& y, bool* decided) {
-    const Terms<V> terms = exp10_terms(x);
+    Terms<V> terms = exp10_terms(x);
     return round_once(terms.s, terms.hq, terms.rest, exp10_constants(x).eps, terms.ip, y, decided);
 }
 

@@ -50,7 +50,7 @@ template <class V>
 KELMORA_INLINE Terms<V> exp_terms(V x) {
     using namespace tables;
     const KernelConstants<V>& K = exp_constants(x);
-    const IntegerPart<V> ip = integer_part(x * K.inv_step);
+    IntegerPart<V> ip = integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 18 bits,
@@ -91,7 +91,7 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
 // lanes (lane i decided when decided[i], one entry per lane).
 template <class V>
 KELMORA_INLINE bool exp_fast(V x, V& y, bool* decided) {
-    const Terms<V> terms = exp_terms(x);
+    Terms<V> terms = exp_terms(x);
     return round_once(terms.s, terms.hq, terms.rest, exp_constants(x).eps, terms.ip, y, decided);
 }
 
