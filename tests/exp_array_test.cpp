@@ -119,7 +119,8 @@ TEST(ExpArray, ChosenWhereTheProcessorAndTheSystemSupportAvx2AndFma) {
     __builtin_cpu_init();
     const bool expected = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     EXPECT_EQ(km::detail::avx2_fma_usable(), expected);
-    if (!expected) std::printf("note: no AVX2 and FMA here; the four-lane path is not run\n");
+    std::printf("AVX2 and FMA usable here: %s (the four-lane path is %s)\n", expected ? "yes" : "no",
+                expected ? "checked" : "not run");
 #else
     EXPECT_FALSE(km::detail::avx2_fma_usable());
 #endif
