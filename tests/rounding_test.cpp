@@ -13,26 +13,15 @@
 
 #include "support/bits.hpp"
 #include "support/entry_points.hpp"
+#include "support/fp_control.hpp"
 
 namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
 
 namespace {
 
-// The control half of the floating-point state; the status flags (raised
-// exceptions) are results, not settings, and are left out.
-struct Control {
-    unsigned mxcsr;
-    std::uint16_t x87;
-    bool operator==(const Control& o) const { return mxcsr == o.mxcsr && x87 == o.x87; }
-};
-
-Control control() {
-    Control c;
-    c.mxcsr = _mm_getcsr() & ~0x3fu;
-    __asm__ volatile("fnstcw %0" : "=m"(c.x87));
-    return c;
-}
+using kt::Control;
+using kt::control;
 
 std::vector<ref::State> states() {
     std::mt19937_64 rng(99);
