@@ -1,15 +1,13 @@
 // How the array functions walk their states: in blocks of kBlock states.
 // Within a block the states' divisions and exponentials are formed together
-// (two arguments per kernel call, and independent calls one after another
-// that the processor overlaps), then each state is finished on its own. An
-// exponential of a whole array of arguments drops into exp_block and
-// exp10_block without a change to the loops around them.
+// (one call over all the block's arguments), then each state is finished
+// on its own.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 
-#include "../math/exp.hpp"
+#include "../math/array.hpp"
 
 namespace kelmora::array {
 
@@ -22,27 +20,11 @@ inline void reciprocals(const double* t, std::size_t m, double* r) {
     for (std::size_t k = 0; k < m; ++k) r[k] = 1.0 / t[k];
 }
 
-// y[k] = f(x[k]) for k < m, f one of math's exponentials with a scalar and a
-// two-lane form: two lanes per kernel call, the same bits as one call per
-// argument.
-template <double (*f)(double), math::Pair (*f2)(math::Pair)>
-inline void each_in_pairs(const double* x, double* y, std::size_t m) {
-    std::size_t k = 0;
-    for (; k + 2 <= m; k += 2) {
-        const math::Pair p = f2(math::Pair{x[k], x[k + 1]});
-        y[k] = p.first;
-        y[k + 1] = p.second;
-    }
-    if (k < m) y[k] = f(x[k]);
-}
-
-// e^x[k] and 10^x[k].
-inline void exp_block(const double* x, double* y, std::size_t m) {
-    each_in_pairs<math::exp, math::exp>(x, y, m);
-}
-inline void exp10_block(const double* x, double* y, std::size_t m) {
-    each_in_pairs<math::exp10, math::exp10>(x, y, m);
-}
+// e^x[k] and 10^x[k] for k < m: the array forms of math, four lanes at a
+// time where the processor has AVX2 and FMA (two states' exponentials in
+// one register), else two; the same bits as one scalar call per argument.
+inline void exp_block(const double* x, double* y, std::size_t m) { math::exp_array(x, y, m); }
+inline void exp10_block(const double* x, double* y, std::size_t m) { math::exp10_array(x, y, m); }
 
 // Calls block(first, m) for consecutive blocks of at most kBlock states.
 template <class Block>
