@@ -27,16 +27,17 @@
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
 #include "support/exp_arguments.hpp"
+#include "support/exp_checks.hpp"
 
 namespace kt = kelmora::test;
 namespace km = kelmora::math;
+using kt::Checker;
 using kt::Fn;
+using kt::correct_values;
+using kt::in_fast_range;
+using kt::name;
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double dmax = std::numeric_limits<double>::max();
-constexpr double dmin_sub = std::numeric_limits<double>::denorm_min();
 
 using ArrayFn = void (*)(const double*, double*, std::size_t);
 
@@ -57,33 +58,6 @@ std::vector<Path> paths() {
     return p;
 }
 
-const char* name(Fn f) { return f == Fn::Exp ? "exp" : "exp10"; }
-
-std::vector<double> correct_values(Fn f, int mode, const std::vector<double>& xs) {
-    std::fesetround(mode);
-    std::vector<double> out;
-    out.reserve(xs.size());
-    for (double x : xs) out.push_back(kt::correct(f, x));
-    std::fesetround(FE_TONEAREST);
-    return out;
-}
-
-// Counts and reports the first few mismatches of one evaluation.
-struct Checker {
-    Fn fn;
-    int mode;
-    const char* what;
-    int failures = 0;
-
-    void expect(double x, double got, double want) {
-        if (kt::same_bits(got, want)) return;
-        if (++failures <= 8)
-            ADD_FAILURE() << name(fn) << " (" << what << ") rounding " << kt::kModeNames[kt::mode_index(mode)]
-                          << " at x = " << kt::show(x) << ": got " << kt::show(got) << ", want "
-                          << kt::show(want);
-    }
-};
-
 // Every path on xs in mode `mode`: from the starts 0 to 3 of the array (the
 // elements before the start are not evaluated in that run), and in place.
 void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
@@ -94,9 +68,9 @@ void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vecto
             std::fesetround(mode);
             p.of(f)(xs.data() + start, y.data() + start, n - start);
             std::fesetround(FE_TONEAREST);
-            Checker c{f, mode, p.name};
-            for (std::size_t i = 0; i < start; ++i) c.expect(xs[i], y[i], kt::kSentinel);
-            for (std::size_t i = start; i < n; ++i) c.expect(xs[i], y[i], want[i]);
+            Checker c{f, mode};
+            for (std::size_t i = 0; i < start; ++i) c.expect(p.name, xs[i], y[i], kt::kSentinel);
+            for (std::size_t i = start; i < n; ++i) c.expect(p.name, xs[i], y[i], want[i]);
             EXPECT_EQ(c.failures, 0) << p.name << ", start " << start << ": " << name(f) << " "
                                      << kt::kModeNames[kt::mode_index(mode)] << ", " << n << " arguments";
         }
@@ -104,13 +78,11 @@ void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vecto
         std::fesetround(mode);
         p.of(f)(inplace.data(), inplace.data(), n);
         std::fesetround(FE_TONEAREST);
-        Checker c{f, mode, "in place"};
-        for (std::size_t i = 0; i < n; ++i) c.expect(xs[i], inplace[i], want[i]);
+        Checker c{f, mode};
+        for (std::size_t i = 0; i < n; ++i) c.expect("in place", xs[i], inplace[i], want[i]);
         EXPECT_EQ(c.failures, 0) << p.name << " in place";
     }
 }
-
-bool in_main(Fn f, double x) { return f == Fn::Exp ? km::detail::in_exp_fast_range(x) : km::detail::in_exp10_fast_range(x); }
 
 TEST(ExpArray, ChosenWhereTheProcessorAndTheSystemSupportAvx2AndFma) {
     // GCC's own run-time test (which asks XGETBV as well) is the independent
@@ -127,40 +99,10 @@ TEST(ExpArray, ChosenWhereTheProcessorAndTheSystemSupportAvx2AndFma) {
 }
 
 TEST(ExpArray, SpecialValuesInEveryLaneAndMode) {
-    struct Case {
-        Fn fn;
-        double x;
-        double want[4];  // to nearest, downward, upward, toward zero
-    };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double after_one = 1.0 + 0x1p-52, before_one = 1.0 - 0x1p-53;
-    const double e23 = 1e23, e23_up = std::nextafter(1e23, inf);
-    const Case cases[] = {
-        {Fn::Exp, 0.0, {1, 1, 1, 1}},
-        {Fn::Exp, -0.0, {1, 1, 1, 1}},
-        {Fn::Exp, inf, {inf, inf, inf, inf}},
-        {Fn::Exp, -inf, {0, 0, 0, 0}},
-        {Fn::Exp, nan, {nan, nan, nan, nan}},
-        {Fn::Exp, 710.0, {inf, dmax, inf, dmax}},
-        {Fn::Exp, -746.0, {0, 0, dmin_sub, 0}},
-        {Fn::Exp, 0x1p-60, {1, 1, after_one, 1}},
-        {Fn::Exp, -0x1p-60, {1, before_one, 1, before_one}},
-        {Fn::Exp, dmin_sub, {1, 1, after_one, 1}},
-        {Fn::Exp10, 0.0, {1, 1, 1, 1}},
-        {Fn::Exp10, inf, {inf, inf, inf, inf}},
-        {Fn::Exp10, -inf, {0, 0, 0, 0}},
-        {Fn::Exp10, nan, {nan, nan, nan, nan}},
-        {Fn::Exp10, 309.0, {inf, dmax, inf, dmax}},
-        {Fn::Exp10, -324.0, {0, 0, dmin_sub, 0}},
-        {Fn::Exp10, 23.0, {e23, e23, e23_up, e23}},  // an exact midpoint: ties to even
-        {Fn::Exp10, 22.0, {1e22, 1e22, 1e22, 1e22}},
-        {Fn::Exp10, 1.0, {10, 10, 10, 10}},
-        {Fn::Exp10, -0x1p-60, {1, before_one, 1, before_one}},
-    };
     // Each case in each lane of a block whose other lanes are in the fast
     // range, so that the block's range test has to see it.
     for (int m = 0; m < 4; ++m) {
-        for (const auto& c : cases) {
+        for (const auto& c : kt::special_cases()) {
             for (int lane = 0; lane < 4; ++lane) {
                 std::vector<double> xs{0.5, -1.25, 2.0, 0.75}, want(4);
                 xs[lane] = c.x;
@@ -223,13 +165,9 @@ TEST(ExpArray, FixtureRowsInEveryMode) {
     const auto& rows = kt::fixture();
     ASSERT_GT(rows.size(), 10000u) << kt::fixture_path();
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        std::vector<double> xs;
-        for (const auto& r : rows)
-            if (r.fn == f) xs.push_back(r.x);
+        const std::vector<double> xs = kt::fixture_arguments(f);
         for (int m = 0; m < 4; ++m) {
-            std::vector<double> want;
-            for (const auto& r : rows)
-                if (r.fn == f) want.push_back(r.r[m]);
+            const std::vector<double> want = kt::fixture_results(f, m);
             check_paths(f, kt::kModes[m], xs, want);
         }
     }
@@ -254,7 +192,7 @@ TEST(ExpArray, AMillionRandomArgumentsPerFunctionAndMode) {
             // four-lane kernel rather than the scalar forms.
             std::vector<double> fast, fast_want;
             for (std::size_t i = 0; i < xs.size(); ++i)
-                if (in_main(f, xs[i])) {
+                if (in_fast_range(f, xs[i])) {
                     fast.push_back(xs[i]);
                     fast_want.push_back(want[i]);
                 }
@@ -273,7 +211,7 @@ TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
         for (int m = 0; m < 4; ++m) {
             std::vector<double> xs;
             for (double x : kt::random_arguments(f, 1u << 23, 91 + 10 * unsigned(f) + unsigned(m)))
-                if (in_main(f, x)) xs.push_back(x);
+                if (in_fast_range(f, x)) xs.push_back(x);
             std::vector<double> undecided, scalar(xs.size());
             std::fesetround(kt::kModes[m]);
             for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -296,11 +234,7 @@ TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
 TEST(ExpArray, FlushToZeroLeavesNormalResultsUnchanged) {
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         for (int m = 0; m < 4; ++m) {
-            std::vector<double> xs;
-            for (double x : kt::random_arguments(f, 300000, 700 + unsigned(m))) {
-                const double lim = f == Fn::Exp ? 708.39 : 307.65;
-                if (std::isnormal(x) && std::fabs(x) < lim) xs.push_back(x);
-            }
+            const auto xs = kt::with_normal_results(f, kt::random_arguments(f, 300000, 700 + unsigned(m)));
             const auto want = correct_values(f, kt::kModes[m], xs);
             for (const Path& p : paths()) {
                 std::vector<double> y(xs.size());
@@ -310,8 +244,8 @@ TEST(ExpArray, FlushToZeroLeavesNormalResultsUnchanged) {
                 p.of(f)(xs.data(), y.data(), xs.size());
                 _mm_setcsr(saved);
                 std::fesetround(FE_TONEAREST);
-                Checker c{f, kt::kModes[m], p.name};
-                for (std::size_t i = 0; i < xs.size(); ++i) c.expect(xs[i], y[i], want[i]);
+                Checker c{f, kt::kModes[m]};
+                for (std::size_t i = 0; i < xs.size(); ++i) c.expect(p.name, xs[i], y[i], want[i]);
                 EXPECT_EQ(c.failures, 0) << p.name << " with flush-to-zero";
             }
         }
