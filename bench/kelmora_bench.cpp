@@ -15,7 +15,9 @@
 // 4. The array forms exp_array and exp10_array, per element, on the path
 //    they choose and on each path by name, beside glibc's four-lane
 //    _ZGVdN4v_exp and _ZGVdN4v_exp10 (libmvec, AVX2) and the scalar
-//    functions over the same arguments.
+//    functions over the same arguments; and the array interface's
+//    kelmora_loading and kelmora_viscosity per state over the entry points'
+//    1024 states, beside the entry points.
 //
 // The data set is the library's own (kelmora/props/components.hpp). Inputs
 // change from one call to the next, so nothing can be hoisted out of a loop.
@@ -39,6 +41,8 @@
 #if defined(KELMORA_BENCH_LIBMVEC)
 #include <immintrin.h>
 #endif
+
+#include <kelmora_array.h>
 
 #include "kelmora/math/array.hpp"
 #include "kelmora/math/exp.hpp"
@@ -501,6 +505,47 @@ const EntryPoint kEntryPoints[] = {
     {"QUORAX_PUMOLWTS", nothing, nullptr, false},
 };
 
+// The array interface over the same 1024 states (composition 0.75, 0.25),
+// one call per iteration; the report divides by the states.
+struct StateArrays {
+    std::vector<double> T, P, y, out;
+    StateArrays() : T(kInputs.T), P(kInputs.P), out(2 * kInputs.T.size()) {
+        for (std::size_t i = 0; i < T.size(); ++i) {
+            y.push_back(0.75);
+            y.push_back(0.25);
+        }
+    }
+};
+
+void array_loading(benchmark::State& state) {
+    StateArrays a;
+    for (auto _ : state) {
+        kelmora_loading(a.T.size(), 2, a.T.data(), a.P.data(), a.y.data(), a.out.data(), nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(a.out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void array_viscosity(benchmark::State& state) {
+    StateArrays a;
+    for (auto _ : state) {
+        kelmora_viscosity(a.T.size(), 2, a.T.data(), a.y.data(), a.out.data(), nullptr, nullptr);
+        benchmark::DoNotOptimize(a.out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Each array function beside its entry point: ns per state against ns per
+// call, and the goal of their ratio.
+struct ArrayEntry {
+    const char* function;
+    const char* entry_point;
+    void (*run)(benchmark::State&);
+    double goal;
+};
+const ArrayEntry kArrayEntries[] = {{"kelmora_loading", "QUORAX_PUGISOPP", array_loading, 0.25},
+                                    {"kelmora_viscosity", "QUORAX_PUGVISC", array_viscosity, 0.25}};
+
 struct EntryGoal {
     const char* name;
     double goal;
@@ -519,6 +564,8 @@ void register_entry_points() {
             benchmark::RegisterBenchmark((std::string(p.name) + "/platform").c_str(),
                                          [p](benchmark::State& s) { inline_arithmetic(s, p.platform); });
     }
+    for (const auto& a : kArrayEntries)
+        benchmark::RegisterBenchmark((std::string(a.function) + "/states").c_str(), a.run);
     // Throughput with every thread count from one to the cores present.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (const char* name : {"QUORAX_PUGISOPP", "QUORAX_PUGVISC", "QUORAX_PUGENTHM"}) {
@@ -560,6 +607,7 @@ public:
         print_kernels();
         print_entry_points();
         print_arrays();
+        print_array_interface();
         std::fflush(stdout);
     }
 
@@ -608,6 +656,22 @@ private:
                 const std::string ratio = std::string(g.numerator) + " / " + g.denominator;
                 std::printf("%-44s %-18s %10.3f %10.3f %6s\n", ratio.c_str(), range, at / bt, al / bl, goal);
             }
+        }
+    }
+
+    void print_array_interface() const {
+        std::printf("\nArray interface, ns per state (%zu states a call) beside the entry point's ns per call\n",
+                    kInputs.T.size());
+        std::printf("%-20s %10s %-18s %10s %8s %6s\n", "function", "per state", "entry point", "per call", "ratio",
+                    "goal");
+        for (const auto& a : kArrayEntries) {
+            double call, entry;
+            if (!find(std::string(a.function) + "/states", call) ||
+                !find(std::string(a.entry_point) + "/loader", entry))
+                continue;
+            const double per_state = call / double(kInputs.T.size());
+            std::printf("%-20s %10.3f %-18s %10.3f %8.3f %6.2f\n", a.function, per_state, a.entry_point, entry,
+                        per_state / entry, a.goal);
         }
     }
 

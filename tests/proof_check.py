@@ -372,6 +372,10 @@ def code_operations(sources, alias):
             op = name_of(e[1])
             if op == "fma" and len(e) == 5:
                 return ("fma",) + tuple(convert(a, where) for a in e[2:])
+            if op == "exact*" and len(e) == 4:
+                # a product that is not rounded on its own (a fused
+                # multiply-add rounds it with the sum it enters)
+                return ("exact*", convert(e[2], where), convert(e[3], where))
             if op in OPS and len(e) == 4:
                 return (op, convert(e[2], where), convert(e[3], where))
             if op == "trunc" and len(e) == 3:
@@ -388,7 +392,7 @@ def code_operations(sources, alias):
             if e[1] not in alias and e[1] in inline:
                 params, body = inline[e[1]]
                 return arithmetic(body) or any(arithmetic(a) for a in e[2:])
-            return name_of(e[1]) in OPS or any(arithmetic(a) for a in e[2:])
+            return name_of(e[1]) in OPS | {"exact*"} or any(arithmetic(a) for a in e[2:])
         return False
 
     def define(name, tree):
