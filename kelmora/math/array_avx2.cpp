@@ -201,9 +201,16 @@ KELMORA_INLINE __m256d within(Double4 x, double lo, double hi) {
                          _mm256_cmp_pd(a, _mm256_set1_pd(hi), _CMP_LE_OQ));
 }
 
+// For 10^x also not a lane whose significand ends in 48 zero bits, as 1 to
+// 22 do: 10^k is exact, and the fast path's roundings would raise inexact;
+// the scalar form answers it from its exact value. (Other arguments of the
+// fast range almost never end so; they take the scalar form too.)
 template <bool Ten>
 KELMORA_INLINE __m256d in_fast_range(Double4 x) {
-    return Ten ? within(x, kExp10Tiny, kExp10FastMax) : within(x, kExpTiny, kExpFastMax);
+    if (!Ten) return within(x, kExpTiny, kExpFastMax);
+    const __m256i tail = _mm256_and_si256(_mm256_castpd_si256(x.v), _mm256_set1_epi64x((1LL << 48) - 1));
+    const __m256d short_tail = _mm256_castsi256_pd(_mm256_cmpeq_epi64(tail, _mm256_setzero_si256()));
+    return _mm256_andnot_pd(short_tail, within(x, kExp10Tiny, kExp10FastMax));
 }
 
 template <bool Ten, class V>
