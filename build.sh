@@ -28,9 +28,9 @@ ensure_packages() {
     fi
 }
 
-linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev)
-# The fast paths' machine proofs (ctest -L proof), in the default leg.
-proof_packages=(gappa sollya python3)
+# gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof).
+linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev
+    gappa sollya python3)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest clang lld)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
@@ -43,7 +43,7 @@ probe)
     exec build/default/bin/kelmora-probe "${@:2}"
     ;;
 test)
-    ensure_packages "${linux_packages[@]}" "${proof_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
+    ensure_packages "${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
     export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
     export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
     for preset in default windows asan tsan fuzz; do

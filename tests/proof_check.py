@@ -12,6 +12,7 @@ and the C++ functions whose operations the script follows. Exit 0 when the
 check holds, 1 when it fails (with the reason on stderr), 2 for usage errors.
 """
 
+import math
 import os
 import re
 import subprocess
@@ -51,13 +52,18 @@ def number(text):
         raise Failure("not a number: '%s'" % text)
 
 
+def exponent(v):
+    """floor(log2 |v|) for a nonzero Fraction v."""
+    a = abs(v)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    return e - 1 if Fraction(2) ** e > a else e
+
+
 def log2(v):
-    v = abs(v)
     if v == 0:
         return float("-inf")
-    e = v.numerator.bit_length() - v.denominator.bit_length()
-    import math
-    return e + math.log2(float(v / Fraction(2) ** e))
+    e = exponent(v)
+    return e + math.log2(float(abs(v) / Fraction(2) ** e))
 
 
 def dyadic(v):
@@ -79,15 +85,41 @@ def read(path):
         raise Failure("%s: %s" % (path, e.strerror))
 
 
+def script_file(script):
+    """The file of a script named in proofs.list (without its variant)."""
+    return script.split(":", 1)[0]
+
+
+def read_script(script):
+    """A script's text. 'FILE:fused' is FILE for the form that fuses each
+    exact product into the sum it enters (a fused multiply-add): the
+    operations marked '# exact product' lose their rounding, and the code's
+    exact_product is read as an unrounded product."""
+    path, _, variant = script.partition(":")
+    text = read(path)
+    if not variant:
+        return text
+    if variant != "fused":
+        raise Failure("%s: no variant '%s' (only 'fused')" % (path, variant))
+    alias = re.compile(r"^(#:[ \t]*exact_product[ \t]*=[ \t]*)\*(?=[ \t]*(?:#|$))", re.M)
+    if not alias.search(text):
+        raise Failure("%s: no '#: exact_product = *' line for the fused variant" % path)
+    text = alias.sub(lambda m: m.group(1) + "exact*", text)
+    exact = re.compile(r"^(\w+\s*=\s*)rnd\((.+)\);(\s*#\s*exact product\b.*)$", re.M)
+    if not exact.search(text):
+        raise Failure("%s: no operation marked '# exact product'" % path)
+    return exact.sub(lambda m: m.group(1) + m.group(2) + ";" + m.group(3), text)
+
+
 def kernel_entry(root, kernel):
     """(script, eps constant, [(file, function)]) of KERNEL in proofs.list."""
     path = os.path.join(root, PROOFS, "proofs.list")
-    for number_, line in enumerate(read(path).splitlines(), 1):
+    for line_number, line in enumerate(read(path).splitlines(), 1):
         line = line.split("#", 1)[0].split()
         if not line or line[0] != kernel:
             continue
         if len(line) < 4:
-            raise Failure("%s:%d: want: kernel script eps file:function..." % (path, number_))
+            raise Failure("%s:%d: want: kernel script eps file:function..." % (path, line_number))
         sources = []
         for item in line[3:]:
             file_, _, function = item.partition(":")
@@ -154,19 +186,19 @@ class Parser:
             raise Failure("cannot read '%s' at '%s'" % (self.text, self.peek()))
         return e
 
-    def sum(self):
-        e = self.product()
-        while self.peek() in ("+", "-"):
+    def chain(self, ops, operand):
+        """operand (op operand)*, grouped from the left as C++ groups it."""
+        e = operand()
+        while self.peek() in ops:
             op = self.take()
-            e = (op, e, self.product())
+            e = (op, e, operand())
         return e
 
+    def sum(self):
+        return self.chain(("+", "-"), self.product)
+
     def product(self):
-        e = self.unary()
-        while self.peek() in ("*", "/"):
-            op = self.take()
-            e = (op, e, self.unary())
-        return e
+        return self.chain(("*", "/"), self.unary)
 
     def unary(self):
         if self.peek() == "-":
@@ -189,25 +221,14 @@ class Parser:
             self.take(")")
             call = ("call", name) + tuple(args)
             if self.peek() is not None and self.peek().startswith("."):
-                return ("leaf", unparse(call).replace(" ", "") + self.take())  # a member of a call's result
+                return ("leaf", show(call).replace(" ", "") + self.take())  # a member of a call's result
             return call
         return ("leaf", name)
 
 
-def unparse(e):
-    """C++ text of a tree read by Parser (its leaves as written)."""
-    if e[0] == "leaf":
-        return e[1]
-    if e[0] == "neg":
-        return "-" + unparse(e[1])
-    if e[0] == "call":
-        return "%s(%s)" % (e[1], ", ".join(unparse(a) for a in e[2:]))
-    if e[0] == "neg":
-        return "-" + unparse(e[1])
-    return "(%s %s %s)" % (unparse(e[1]), e[0], unparse(e[2]))
-
-
 def show(e):
+    """An operation tree as text: C++ for the trees Parser reads, with fma, trunc and
+    [exact] operations for the script's."""
     if e[0] == "leaf":
         return e[1]
     if e[0] == "neg":
@@ -228,7 +249,7 @@ def show(e):
 def aliases(script_text):
     """The '#: C++ = gappa [= header constant]' lines of a script."""
     out = {}
-    for m in re.finditer(r"^#:[ \t]*(.+?)[ \t]*=[ \t]*([\w+*/-]+)[ \t]*(?:=[ \t]*(\S+))?[ \t]*$", script_text, re.M):
+    for m in re.finditer(r"^#:[ \t]*(.+?)[ \t]*=[ \t]*([\w+*/-]+)[ \t]*(?:=[ \t]*([^\s#]+))?[ \t]*(?:#.*)?$", script_text, re.M):
         out[re.sub(r"\s+", "", m.group(1))] = (m.group(2), m.group(3))
     return out
 
@@ -432,10 +453,12 @@ def code_operations(sources, alias):
                     elif arithmetic(a):
                         raise Failure("%s: argument %d of %s is an operation the script does not name: %s"
                                       % (where, i, e[1], show(a)))
-            elif arithmetic(Parser(st.split("=", 1)[-1]).whole()) if re.fullmatch(r"[\w\[\]. ]+=[^=].*", st) else False:
-                # y = below * scale: the exact scaling by 2^k (a power of two,
-                # normal results), outside the value's error analysis.
-                continue
+            else:
+                a = re.fullmatch(r"([\w.]+)\s*=\s*([^=].*)", st)
+                if a and arithmetic(Parser(a.group(2)).whole()) and name_of(a.group(1)) != "exact":
+                    # Only an assignment the script declares exact ('#: y = exact',
+                    # the scaling by 2^k) may do arithmetic outside its names.
+                    raise Failure("%s: an assignment the script does not name: %s" % (where, st))
     return order, defs
 
 
@@ -443,10 +466,7 @@ def code_operations(sources, alias):
 
 def successor(v):
     """The next double above the (dyadic, normal) double v."""
-    a = abs(v)
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2) ** e > a:
-        e -= 1
+    a, e = abs(v), exponent(v)
     ulp = Fraction(2) ** (e - 52)
     if v > 0:
         return v + ulp
@@ -478,7 +498,7 @@ def range_problems(text, texts):
 
 def check_drift(root, kernel):
     script, eps_name, sources = kernel_entry(root, kernel)
-    text = read(script)
+    text = read_script(script)
     alias = aliases(text)
     c_order, c_defs = code_operations(sources, alias)
     g_order, g_defs = script_operations(text, set(c_order))
@@ -574,7 +594,7 @@ def marked_intervals(text):
 
 def check_hypotheses(root, kernel):
     script, _, _ = kernel_entry(root, kernel)
-    text = read(script)
+    text = read_script(script)
     bounds, checks = sollya_bounds(root)
     problems = ["Sollya: %s is false" % c for c, ok in sorted(checks.items()) if not ok]
     marks = marked_intervals(text)
@@ -607,10 +627,7 @@ def binades(lo, hi):
     """The doubles of [lo, hi] (lo, hi of one sign) as intervals of one binade each."""
     sign = -1 if hi < 0 else 1
     a, b = sorted((abs(lo), abs(hi)))
-    out = []
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2) ** e > a:
-        e -= 1
+    out, e = [], exponent(a)
     while Fraction(2) ** e <= b:
         start = max(a, Fraction(2) ** e)
         end = min(b, Fraction(2) ** (e + 1) * (1 - Fraction(1, 2 ** 53)))
@@ -658,7 +675,7 @@ def gappa(text, where):
 
 def check_gappa(root, kernel, mode, first_case_only=False):
     script, eps_name, sources = kernel_entry(root, kernel)
-    text = read(script)
+    text = read_script(script)
     texts = [read(p) for p, _ in sources] + [read(os.path.join(root, TABLES))]
     eps = constant(texts, eps_name)
     queries = {}
@@ -758,7 +775,7 @@ def check_selftest(root, kernel):
                 continue
             e = Parser(d.group(2)).whole()
             if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
-                swapped = (d.group(1), d.group(2), "%s + %s" % (unparse(e[2]), unparse(e[1])))
+                swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
                 break
         if swapped is None:
             raise Failure("%s: no sum to swap" % function)
@@ -770,19 +787,19 @@ def check_selftest(root, kernel):
         expect_failure("with %s = %s" % (swapped[0], swapped[2]), check_drift, tmp, kernel)
         shutil.copy(path, own(path))
         # 2. The polynomial's approximation error 2^8 times larger.
-        text = read(own(script))
+        text = read(own(script_file(script)))
         mark = re.search(r"^(.*?)" + INTERVAL + r"(.*#\s*sollya:\s*\w*poly.*)$", text, re.M)
         if not mark:
             raise Failure("%s: no polynomial hypothesis ('# sollya: ..poly')" % script)
         loose = "%s[%s, %s]%s" % (mark.group(1), dyadic(number(mark.group(2)) * 256),
                                   dyadic(number(mark.group(3)) * 256), mark.group(4))
-        with open(own(script), "w", encoding="utf-8") as f:
+        with open(own(script_file(script)), "w", encoding="utf-8") as f:
             f.write(text[:mark.start()] + loose + text[mark.end():])
         expect_failure("with the polynomial's error 2^8 times its bound", check_gappa, tmp, kernel, "ne", True)
         # 3. The same hypothesis half as wide as Sollya's bound.
         tight = "%s[%s, %s]%s" % (mark.group(1), dyadic(number(mark.group(2)) / 2),
                                   dyadic(number(mark.group(3)) / 2), mark.group(4))
-        with open(own(script), "w", encoding="utf-8") as f:
+        with open(own(script_file(script)), "w", encoding="utf-8") as f:
             f.write(text[:mark.start()] + tight + text[mark.end():])
         expect_failure("with the polynomial's error half its certified bound", check_hypotheses, tmp, kernel)
     print("%s: the checks catch a swapped sum, a loosened and an unsound hypothesis" % kernel)
