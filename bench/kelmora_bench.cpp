@@ -12,12 +12,17 @@
 //    with an exponential, beside the same arithmetic written inline with the
 //    platform's std::exp and std::pow.
 // 3. Throughput of the expensive entry points with 1 up to all cores calling.
-// 4. The array forms exp_array and exp10_array, per element, on the path
+// 4. The array library (kelmora_array, loaded by path beside the program):
+//    each array function over n = 4,096 and 10^6 states, with no derivative
+//    and with all of them, in nanoseconds per state, beside the matching
+//    entry point called once per state, through the loader, over the same
+//    states.
+// 5. The array forms exp_array and exp10_array, per element, on the path
 //    they choose and on each path by name, beside glibc's four-lane
 //    _ZGVdN4v_exp and _ZGVdN4v_exp10 (libmvec, AVX2) and the scalar
-//    functions over the same arguments; and the array interface's
-//    kelmora_loading and kelmora_viscosity per state over the entry points'
-//    1024 states, beside the entry points.
+//    functions over the same arguments; and the ratio of the array
+//    interface's kelmora_loading and kelmora_viscosity per state to their
+//    entry points (from 4) against the four-lane goal.
 //
 // The data set is the library's own (kelmora/props/components.hpp). Inputs
 // change from one call to the next, so nothing can be hoisted out of a loop.
@@ -279,7 +284,8 @@ void register_kernels() {
 }
 
 // ---------------------------------------------------------------------------
-// Arrays: one iteration is one call over the 2048 arguments.
+// exp_array and exp10_array: one iteration is one call over the 2048
+// arguments.
 
 using ArrayFn = void (*)(const double*, double*, std::size_t);
 
@@ -311,15 +317,15 @@ void libmvec_exp10(const double* x, double* y, std::size_t n) {
 #endif
 
 // One row of the array table: its benchmark's name, ns per element.
-struct ArrayRow {
+struct ExpArrayRow {
     std::string function, range, benchmark;
 };
-std::vector<ArrayRow> array_rows;
+std::vector<ExpArrayRow> exp_array_rows;
 
 void add_array(const char* function, ArrayFn f, const ArgumentSet& args) {
-    const std::string name = std::string("array/") + function + "/" + args.label;
+    const std::string name = std::string("exp-array/") + function + "/" + args.label;
     benchmark::RegisterBenchmark(name.c_str(), array_throughput, f, &args);
-    array_rows.push_back({function, args.label, name});
+    exp_array_rows.push_back({function, args.label, name});
 }
 
 bool avx2_here() {
@@ -327,7 +333,7 @@ bool avx2_here() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
-void register_arrays() {
+void register_exp_arrays() {
     for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
         add_array("kelmora exp_array", km::exp_array, *args);
         add_array("kelmora exp_array, two lanes", km::detail::exp_array_sse2, *args);
@@ -354,12 +360,12 @@ void register_arrays() {
 
 // The array ratios: numerator and denominator (array rows, or the scalar
 // kernel rows' throughput), and the goal (0: none).
-struct ArrayGoal {
+struct ExpArrayGoal {
     const char* numerator;
     const char* denominator;
     double goal;
 };
-const ArrayGoal kArrayGoals[] = {
+const ExpArrayGoal kExpArrayGoals[] = {
     {"kelmora exp_array", "libmvec _ZGVdN4v_exp", 1.5},
     {"kelmora exp10_array", "libmvec _ZGVdN4v_exp10", 0.0},
     {"kelmora exp_array", "glibc exp", 0.0},
@@ -505,47 +511,6 @@ const EntryPoint kEntryPoints[] = {
     {"QUORAX_PUMOLWTS", nothing, nullptr, false},
 };
 
-// The array interface over the same 1024 states (composition 0.75, 0.25),
-// one call per iteration; the report divides by the states.
-struct StateArrays {
-    std::vector<double> T, P, y, out;
-    StateArrays() : T(kInputs.T), P(kInputs.P), out(2 * kInputs.T.size()) {
-        for (std::size_t i = 0; i < T.size(); ++i) {
-            y.push_back(0.75);
-            y.push_back(0.25);
-        }
-    }
-};
-
-void array_loading(benchmark::State& state) {
-    StateArrays a;
-    for (auto _ : state) {
-        kelmora_loading(a.T.size(), 2, a.T.data(), a.P.data(), a.y.data(), a.out.data(), nullptr, nullptr, nullptr);
-        benchmark::DoNotOptimize(a.out.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-void array_viscosity(benchmark::State& state) {
-    StateArrays a;
-    for (auto _ : state) {
-        kelmora_viscosity(a.T.size(), 2, a.T.data(), a.y.data(), a.out.data(), nullptr, nullptr);
-        benchmark::DoNotOptimize(a.out.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-// Each array function beside its entry point: ns per state against ns per
-// call, and the goal of their ratio.
-struct ArrayEntry {
-    const char* function;
-    const char* entry_point;
-    void (*run)(benchmark::State&);
-    double goal;
-};
-const ArrayEntry kArrayEntries[] = {{"kelmora_loading", "QUORAX_PUGISOPP", array_loading, 0.25},
-                                    {"kelmora_viscosity", "QUORAX_PUGVISC", array_viscosity, 0.25}};
-
 struct EntryGoal {
     const char* name;
     double goal;
@@ -564,8 +529,6 @@ void register_entry_points() {
             benchmark::RegisterBenchmark((std::string(p.name) + "/platform").c_str(),
                                          [p](benchmark::State& s) { inline_arithmetic(s, p.platform); });
     }
-    for (const auto& a : kArrayEntries)
-        benchmark::RegisterBenchmark((std::string(a.function) + "/states").c_str(), a.run);
     // Throughput with every thread count from one to the cores present.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (const char* name : {"QUORAX_PUGISOPP", "QUORAX_PUGVISC", "QUORAX_PUGENTHM"}) {
@@ -577,6 +540,179 @@ void register_entry_points() {
             if (t == cores) break;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Array functions
+
+// n states of the process range, random, the same on every run: T from 200
+// to 500 K, P from 0.5 to 20, y1 from 0 to 1 and y2 = 1 - y1.
+struct ArrayInputs {
+    std::vector<double> T, P, y;
+    explicit ArrayInputs(std::size_t n) {
+        std::mt19937_64 gen(20261222 + n);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            T.push_back(200.0 + 300.0 * u(gen));
+            P.push_back(0.5 + 19.5 * u(gen));
+            const double y1 = u(gen);
+            y.push_back(y1);
+            y.push_back(1.0 - y1);
+        }
+    }
+};
+
+const std::size_t kArraySizes[] = {4096, 1000000};
+
+const ArrayInputs& array_inputs(std::size_t n) {
+    static std::map<std::size_t, ArrayInputs> made;
+    auto it = made.find(n);
+    if (it == made.end()) it = made.emplace(n, ArrayInputs(n)).first;
+    return it->second;
+}
+
+// Outputs for n states: the values and up to three derivative arrays.
+struct ArrayOutputs {
+    std::vector<double> v, d1, d2, d3;
+    explicit ArrayOutputs(std::size_t n) : v(2 * n), d1(2 * n), d2(2 * n), d3(4 * n) {}
+};
+
+kelmora::host::Library& array_library() {
+    static kelmora::host::Library lib = [] {
+        kelmora::host::Library l;
+#if defined(_WIN32)
+        const char* name = "kelmora_array.dll";
+#else
+        const char* name = "libkelmora_array.so";
+#endif
+        if (!l.open(kelmora::host::program_directory() + name)) {
+            std::fprintf(stderr, "kelmora-bench: %s\n", l.error().c_str());
+            std::exit(2);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+template <class F>
+F* array_function(const char* name) {
+    kelmora_entry_fn* fn = array_library().entry(name);
+    if (!fn) {
+        std::fprintf(stderr, "kelmora-bench: %s is not exported by the array library\n", name);
+        std::exit(2);
+    }
+    return reinterpret_cast<F*>(reinterpret_cast<void*>(fn));
+}
+
+// One call of an array function over the inputs, derivatives or not.
+using ArrayCall = int (*)(const ArrayInputs&, ArrayOutputs&, bool derivatives);
+
+struct ArrayFunction {
+    const char* name;
+    const char* entry;  // the matching entry point
+    bool composition_first;
+    ArrayCall call;
+};
+
+template <class T>
+T* when(bool b, std::vector<T>& v) {
+    return b ? v.data() : nullptr;
+}
+
+const ArrayFunction kArrayFunctions[] = {
+    {"kelmora_molecular_weight", "QUORAX_PUAVMOLW", true,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool) {
+         static auto* f = array_function<decltype(kelmora_molecular_weight)>("kelmora_molecular_weight");
+         return f(in.T.size(), 2, in.y.data(), out.v.data());
+     }},
+    {"kelmora_enthalpy", "QUORAX_PUGENTHM", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_enthalpy)>("kelmora_enthalpy");
+         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+     }},
+    {"kelmora_heat_capacity", "QUORAX_PUGHCAPMCV", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_heat_capacity)>("kelmora_heat_capacity");
+         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+     }},
+    {"kelmora_loading", "QUORAX_PUGISOPP", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_loading)>("kelmora_loading");
+         return f(in.T.size(), 2, in.T.data(), in.P.data(), in.y.data(), out.v.data(), when(d, out.d1),
+                  when(d, out.d2), when(d, out.d3));
+     }},
+    {"kelmora_mass_transfer", "QUORAX_PUGMTC", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_mass_transfer)>("kelmora_mass_transfer");
+         return f(in.T.size(), 2, in.P.data(), out.v.data(), when(d, out.d1));
+     }},
+    {"kelmora_viscosity", "QUORAX_PUGVISC", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_viscosity)>("kelmora_viscosity");
+         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
+     }},
+};
+
+// Goals per state, as a multiple of the entry point: without and with all
+// derivatives.
+struct ArrayGoal {
+    const char* name;
+    double values, derivatives;
+};
+const ArrayGoal kArrayGoals[] = {{"kelmora_loading", 0.7, 1.2}, {"kelmora_viscosity", 0.7, 1.2}};
+// With four-lane exponentials: kelmora_loading and kelmora_viscosity, values
+// per state, as a multiple of the entry point.
+constexpr double kFourLaneStateGoal = 0.25;
+
+// One iteration: the whole array, in one call.
+void array_run(benchmark::State& state, const ArrayFunction* f, std::size_t n, bool derivatives) {
+    const ArrayInputs& in = array_inputs(n);
+    ArrayOutputs out(n);
+    for (auto _ : state) {
+        if (f->call(in, out, derivatives) != KELMORA_OK) {
+            state.SkipWithError("the array function refused the call");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// One iteration: the entry point once per state of the same array, each
+// state copied into the host's RIN as a host does before a call.
+void entry_per_state(benchmark::State& state, const ArrayFunction* f, std::size_t n) {
+    const ArrayInputs& in = array_inputs(n);
+    kelmora_entry_fn* fn = entry(f->entry);
+    double rin[8] = {300.0, 5.0, 0.75, 0.25, 0, 0, 0, 0};
+    const std::int64_t iin[4] = {2, 2, 2, 2};
+    const std::int64_t rinpos[6] = {f->composition_first ? 3 : 1, 2, 3, 5, 6, 7};
+    const std::int64_t routpos = 1;
+    std::vector<double> out(2 * n);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < n; ++i) {
+            rin[0] = in.T[i];
+            rin[1] = in.P[i];
+            rin[2] = in.y[2 * i];
+            rin[3] = in.y[2 * i + 1];
+            fn(rin, iin, &out[2 * i], nullptr, rinpos, &routpos, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+std::string array_name(const ArrayFunction& f, std::size_t n, const char* what) {
+    return std::string("array/") + f.name + "/" + std::to_string(n) + "/" + what;
+}
+
+void register_arrays() {
+    for (const auto& f : kArrayFunctions)
+        for (std::size_t n : kArraySizes) {
+            benchmark::RegisterBenchmark(array_name(f, n, "values").c_str(),
+                                         [&f, n](benchmark::State& s) { array_run(s, &f, n, false); });
+            benchmark::RegisterBenchmark(array_name(f, n, "derivatives").c_str(),
+                                         [&f, n](benchmark::State& s) { array_run(s, &f, n, true); });
+            benchmark::RegisterBenchmark(array_name(f, n, "entry").c_str(),
+                                         [&f, n](benchmark::State& s) { entry_per_state(s, &f, n); });
+        }
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +743,8 @@ public:
         print_kernels();
         print_entry_points();
         print_arrays();
-        print_array_interface();
+        print_exp_arrays();
+        print_array_goal();
         std::fflush(stdout);
     }
 
@@ -659,26 +796,27 @@ private:
         }
     }
 
-    void print_array_interface() const {
-        std::printf("\nArray interface, ns per state (%zu states a call) beside the entry point's ns per call\n",
-                    kInputs.T.size());
-        std::printf("%-20s %10s %-18s %10s %8s %6s\n", "function", "per state", "entry point", "per call", "ratio",
-                    "goal");
-        for (const auto& a : kArrayEntries) {
-            double call, entry;
-            if (!find(std::string(a.function) + "/states", call) ||
-                !find(std::string(a.entry_point) + "/loader", entry))
-                continue;
-            const double per_state = call / double(kInputs.T.size());
-            std::printf("%-20s %10.3f %-18s %10.3f %8.3f %6.2f\n", a.function, per_state, a.entry_point, entry,
-                        per_state / entry, a.goal);
-        }
+    // The array interface per state against the four-lane goal: the array
+    // functions' values without derivatives over their entry point (section 4's
+    // runs).
+    void print_array_goal() const {
+        std::printf("\nArray interface against the four-lane goal, ns per state (values / entry point)\n");
+        std::printf("%-26s %8s %10s %10s %8s %6s\n", "function", "n", "values", "entry", "ratio", "goal");
+        for (const auto& f : kArrayFunctions)
+            for (std::size_t n : kArraySizes) {
+                double v, e;
+                if ((std::string(f.name) != "kelmora_loading" && std::string(f.name) != "kelmora_viscosity") ||
+                    !find(array_name(f, n, "values"), v) || !find(array_name(f, n, "entry"), e))
+                    continue;
+                std::printf("%-26s %8zu %10.2f %10.2f %8.3f %6.2f\n", f.name, n, v / double(n), e / double(n),
+                            v / e, kFourLaneStateGoal);
+            }
     }
 
     // ns per element of an array row, or per call of a scalar kernel row's
     // throughput benchmark.
     bool per_element(const std::string& function, const std::string& range, double& ns) const {
-        for (const auto& r : array_rows)
+        for (const auto& r : exp_array_rows)
             if (r.function == function && r.range == range) {
                 if (!find(r.benchmark, ns)) return false;
                 ns /= double(kArgs);
@@ -689,17 +827,17 @@ private:
         return k && k->values == 1 && per_call(*k, ns, l);
     }
 
-    void print_arrays() const {
+    void print_exp_arrays() const {
         std::printf("\nArrays, ns per element (one call over %zu arguments)\n", kArgs);
         std::printf("%-34s %-18s %10s\n", "function", "arguments", "ns");
-        for (const auto& r : array_rows) {
+        for (const auto& r : exp_array_rows) {
             double ns;
             if (per_element(r.function, r.range, ns))
                 std::printf("%-34s %-18s %10.3f\n", r.function.c_str(), r.range.c_str(), ns);
         }
         std::printf("\nArray ratios, per element (goal: at most)\n");
         std::printf("%-62s %-18s %8s %6s\n", "ratio", "arguments", "ratio", "goal");
-        for (const auto& g : kArrayGoals) {
+        for (const auto& g : kExpArrayGoals) {
             for (const auto& range : {kExpProcess.label, kExpWide.label, kExp10Process.label, kExp10Wide.label}) {
                 double a, b;
                 if (!per_element(g.numerator, range, a) || !per_element(g.denominator, range, b)) continue;
@@ -728,6 +866,31 @@ private:
         }
     }
 
+    void print_arrays() const {
+        std::printf("\nArray functions, ns per state (count 2), beside the entry point called per state through "
+                    "the loader over the same states\n");
+        std::printf("%-26s %8s %10s %12s %10s %10s %12s %6s %6s\n", "function", "n", "values", "derivatives",
+                    "entry", "values/e", "deriv./e", "goal", "goal");
+        for (const auto& f : kArrayFunctions)
+            for (std::size_t n : kArraySizes) {
+                double v, d, e;
+                if (!find(array_name(f, n, "values"), v) || !find(array_name(f, n, "derivatives"), d) ||
+                    !find(array_name(f, n, "entry"), e))
+                    continue;
+                v /= double(n);
+                d /= double(n);
+                e /= double(n);
+                char g1[16] = "-", g2[16] = "-";
+                for (const auto& g : kArrayGoals)
+                    if (std::string(g.name) == f.name) {
+                        std::snprintf(g1, sizeof g1, "%.1f", g.values);
+                        std::snprintf(g2, sizeof g2, "%.1f", g.derivatives);
+                    }
+                std::printf("%-26s %8zu %10.2f %12.2f %10.2f %10.3f %12.3f %6s %6s\n", f.name, n, v, d, e, v / e,
+                            d / e, g1, g2);
+            }
+    }
+
     std::map<std::string, double> ns_;
     std::map<std::string, bool> median_;
 };
@@ -736,8 +899,9 @@ private:
 
 int main(int argc, char** argv) {
     register_kernels();
-    register_arrays();
+    register_exp_arrays();
     register_entry_points();
+    register_arrays();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -1,7 +1,8 @@
 // How the array functions walk their states: in blocks of kBlock states.
 // Within a block the states' divisions and exponentials are formed together
-// (one call over all the block's arguments), then each state is finished
-// on its own.
+// (two temperatures' 1/T in one packed division, then one call of math's
+// array exponentials over all the block's arguments), then each state is
+// finished on its own.
 #pragma once
 
 #include <algorithm>

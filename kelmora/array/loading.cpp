@@ -64,6 +64,44 @@ inline void derivatives(const iso::Terms& t, const double* e, const double* q, d
         }
 }
 
+// Two components: the same operations, each component in one lane of a
+// two-lane register (a lane's result is the scalar operation's), so that a
+// state's derivatives take half the instructions. `swapped` puts the other
+// component's value in each lane.
+using Lanes2 = double __attribute__((vector_size(16)));
+using Index2 = long long __attribute__((vector_size(16)));
+inline Lanes2 swapped(Lanes2 v) { return __builtin_shuffle(v, Index2{1, 0}); }
+inline Lanes2 load2(const double* p) { return Lanes2{p[0], p[1]}; }
+inline void store2(double* p, Lanes2 v) {
+    p[0] = v[0];
+    p[1] = v[1];
+}
+
+template <>
+inline void derivatives<2>(const iso::Terms& t, const double* e, const double* q, double p, const double* y,
+                           double reciprocal_T, const double* ratio, std::size_t i, const Outputs& out) {
+    const double w = 1.0 / (1.0 + t.d);
+    const Lanes2 ev = load2(e), qv = load2(q), yv = load2(y), hv = load2(t.h), r = load2(ratio);
+    const Lanes2 A{ISOA[0], ISOA[1]}, B{ISOB[0], ISOB[1]};
+    if (out.dP) store2(out.dP + 2 * i, (((ev * yv) * A) * w) * w);
+    const Lanes2 hB = hv * B;  // ISOB(k) h(k)
+    if (out.dT) {
+        const Lanes2 g = r + swapped(hB) * (r - swapped(r));
+        store2(out.dT + 2 * i, -((((qv * g) * w) * reciprocal_T) * reciprocal_T));
+    }
+    if (out.dy) {
+        const Lanes2 f = ev * p;
+        const Lanes2 diagonal = (((f * A) * (1.0 + swapped(hB))) * w) * w;
+        const Lanes2 across = -((qv * swapped(B * f)) * w);
+        // dq1/dy1, dq1/dy2, dq2/dy1, dq2/dy2
+        double* d = out.dy + 4 * i;
+        d[0] = diagonal[0];
+        d[1] = across[0];
+        d[2] = across[1];
+        d[3] = diagonal[1];
+    }
+}
+
 template <int C>
 void loadings(std::size_t n, const double* T, const double* P, const double* y, const Outputs& out) {
     // The quotients ISOHEAT/RGAS, rounded in the caller's mode as the entry
