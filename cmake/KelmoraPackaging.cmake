@@ -8,7 +8,6 @@
 # and a SHA-256 checksum file beside each. Included by the top-level
 # CMakeLists.txt once the library and the probe are defined.
 
-set(KELMORA_PACKAGE_DEF ${PROJECT_SOURCE_DIR}/kelmora/kelmora.def)
 set(KELMORA_PACKAGE_ARRAY_DEF ${PROJECT_SOURCE_DIR}/kelmora/array/kelmora_array.def)
 
 if(WIN32)
@@ -24,7 +23,7 @@ if(WIN32)
     endif()
     set(import_libs "")
     foreach(module kelmora kelmora_array)
-        set(def ${KELMORA_PACKAGE_DEF})
+        set(def ${KELMORA_DEF})
         if(module STREQUAL "kelmora_array")
             set(def ${KELMORA_PACKAGE_ARRAY_DEF})
         endif()
@@ -40,7 +39,7 @@ if(WIN32)
         list(APPEND import_libs ${import_lib})
     endforeach()
     add_custom_target(kelmora-msvc-import-lib ALL DEPENDS ${import_libs})
-    install(FILES ${import_libs} ${KELMORA_PACKAGE_DEF} ${KELMORA_PACKAGE_ARRAY_DEF}
+    install(FILES ${import_libs} ${KELMORA_DEF} ${KELMORA_PACKAGE_ARRAY_DEF}
         DESTINATION ${CMAKE_INSTALL_LIBDIR})
     set(KELMORA_PACKAGE_SYSTEM win64)
     set(CPACK_GENERATOR ZIP)

@@ -21,8 +21,10 @@
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
 #include "support/reference.hpp"
+#include "float_control.hpp"
 
 namespace k = kelmora::reference::k;
+namespace kh = kelmora::host;
 namespace kt = kelmora::test;
 
 namespace {
@@ -294,11 +296,11 @@ TEST(ArrayDerivatives, WithinTheirBoundsOfTheExactDerivativesInEveryMode) {
     const std::vector<State> ss = states();
     for (int m = 0; m < 4; ++m)
         for (int count : {1, 2}) {
-            ASSERT_EQ(std::fesetround(kt::kModes[m]), 0);
+            ASSERT_EQ(std::fesetround(kh::kRoundingModes[m].fe), 0);
             const Computed got = compute(ss, count);
             std::fesetround(FE_TONEAREST);
             for (std::size_t i = 0; i < ss.size(); ++i) {
-                const std::string where = describe(ss[i], count, kt::kModeNames[m]);
+                const std::string where = describe(ss[i], count, kh::kRoundingModes[m].name);
                 const State& s = ss[i];
                 in_process_range = s.T >= 150.0 && s.T <= 1000.0 && s.P >= 0.0 && s.y[0] >= 0.0 &&
                                    (count == 1 || s.y[1] >= 0.0);

@@ -23,12 +23,13 @@
 
 #include "support/bits.hpp"
 #include "support/entry_points.hpp"
-#include "support/fp_control.hpp"
+#include "float_control.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>
 #endif
 
+namespace kh = kelmora::host;
 namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
 
@@ -181,8 +182,6 @@ std::size_t compare_all(const EntryResults& got, const EntryResults& want, const
            compare("k", got.k, want.k, ss, c, report) + compare("mu", got.mu, want.mu, ss, 1, report);
 }
 
-using kt::Control;
-using kt::control;
 
 struct Setting {
     const char* name;
@@ -205,11 +204,11 @@ std::size_t differences(const std::vector<ref::State>& ss, const Setting& settin
         const Arrays a(ss, count);
         std::fesetround(setting.mode);
         _mm_setcsr(saved | setting.mxcsr_bits);
-        const Control before = control();
+        const kh::FloatControl before = kh::float_control();
         const EntryResults want = entry_results(ss, count);
         const EntryResults plain = array_results(a, false);
         const EntryResults with = array_results(a, true);
-        const bool control_kept = control() == before;
+        const bool control_kept = kh::float_control() == before;
         _mm_setcsr(saved);
         std::fesetround(FE_TONEAREST);
         if (!control_kept) {

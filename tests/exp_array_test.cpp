@@ -18,10 +18,6 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
 #include "kelmora/math/array.hpp"
 #include "kelmora/math/exp.hpp"
 #include "support/bits.hpp"
@@ -31,6 +27,7 @@
 
 namespace kt = kelmora::test;
 namespace km = kelmora::math;
+namespace kh = kelmora::host;
 using kt::Checker;
 using kt::Fn;
 using kt::correct_values;
@@ -72,7 +69,7 @@ void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vecto
             for (std::size_t i = 0; i < start; ++i) c.expect(p.name, xs[i], y[i], kt::kSentinel);
             for (std::size_t i = start; i < n; ++i) c.expect(p.name, xs[i], y[i], want[i]);
             EXPECT_EQ(c.failures, 0) << p.name << ", start " << start << ": " << name(f) << " "
-                                     << kt::kModeNames[kt::mode_index(mode)] << ", " << n << " arguments";
+                                     << kh::rounding_mode_name(mode) << ", " << n << " arguments";
         }
         std::vector<double> inplace = xs;
         std::fesetround(mode);
@@ -108,14 +105,14 @@ TEST(ExpArray, SpecialValuesInEveryLaneAndMode) {
                 xs[lane] = c.x;
                 for (const Path& p : paths()) {
                     std::vector<double> y(4, kt::kSentinel);
-                    std::fesetround(kt::kModes[m]);
+                    std::fesetround(kh::kRoundingModes[m].fe);
                     p.of(c.fn)(xs.data(), y.data(), 4);
                     const double expected_other = c.fn == Fn::Exp ? km::exp(xs[(lane + 1) % 4])
                                                                   : km::exp10(xs[(lane + 1) % 4]);
                     std::fesetround(FE_TONEAREST);
                     EXPECT_SAME_BITS(y[lane], c.want[m])
                         << p.name << " " << name(c.fn) << "(" << kt::show(c.x) << ") lane " << lane << " "
-                        << kt::kModeNames[m];
+                        << kh::kRoundingModes[m].name;
                     EXPECT_SAME_BITS(y[(lane + 1) % 4], expected_other) << p.name << ": the neighbour";
                 }
             }
@@ -142,7 +139,7 @@ TEST(ExpArray, EveryLengthToNineAtEveryAlignment) {
                             x[i] = pattern[(i + n) % kinds];
                             y[i] = kt::kSentinel;
                         }
-                        std::fesetround(kt::kModes[m]);
+                        std::fesetround(kh::kRoundingModes[m].fe);
                         p.of(f)(x + offset, y + offset, n);
                         std::vector<double> want(16, kt::kSentinel);
                         for (std::size_t i = offset; i < offset + n; ++i)
@@ -151,7 +148,7 @@ TEST(ExpArray, EveryLengthToNineAtEveryAlignment) {
                         for (std::size_t i = 0; i < 16; ++i)
                             EXPECT_SAME_BITS(y[i], want[i]) << p.name << " " << name(f) << " length " << n
                                                             << " offset " << offset << " element " << i << " "
-                                                            << kt::kModeNames[m];
+                                                            << kh::kRoundingModes[m].name;
                     }
                 }
             }
@@ -162,44 +159,28 @@ TEST(ExpArray, EveryLengthToNineAtEveryAlignment) {
 // The fixture: everywhere, the arrays against the rows (on Linux the
 // kernel suite checks the rows against MPFR).
 TEST(ExpArray, FixtureRowsInEveryMode) {
-    const auto& rows = kt::fixture();
-    ASSERT_GT(rows.size(), 10000u) << kt::fixture_path();
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        const std::vector<double> xs = kt::fixture_arguments(f);
-        for (int m = 0; m < 4; ++m) {
-            const std::vector<double> want = kt::fixture_results(f, m);
-            check_paths(f, kt::kModes[m], xs, want);
-        }
-    }
+    ASSERT_GT(kt::fixture().size(), 10000u) << kt::fixture_path();
+    kt::each_fixture_set(check_paths);
 }
 
 #if defined(KELMORA_HAVE_MPFR)
 
-TEST(ExpArray, PublishedHardCasesInEveryMode) {
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        const auto xs = kt::hard_cases(f);
-        for (int m : kt::kModes) check_paths(f, m, xs, correct_values(f, m, xs));
-    }
-}
+TEST(ExpArray, PublishedHardCasesInEveryMode) { kt::each_hard_case_set(check_paths); }
 
 TEST(ExpArray, AMillionRandomArgumentsPerFunctionAndMode) {
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        for (int m = 0; m < 4; ++m) {
-            const auto xs = kt::random_arguments(f, 1000000, 3000 + 10 * unsigned(f) + unsigned(m));
-            const auto want = correct_values(f, kt::kModes[m], xs);
-            check_paths(f, kt::kModes[m], xs, want);
-            // Those in the fast range alone, so that whole blocks take the
-            // four-lane kernel rather than the scalar forms.
-            std::vector<double> fast, fast_want;
-            for (std::size_t i = 0; i < xs.size(); ++i)
-                if (in_fast_range(f, xs[i])) {
-                    fast.push_back(xs[i]);
-                    fast_want.push_back(want[i]);
-                }
-            EXPECT_GT(fast.size(), xs.size() / 3);
-            check_paths(f, kt::kModes[m], fast, fast_want);
-        }
-    }
+    kt::each_random_set(1000000, 3000, [](Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
+        check_paths(f, mode, xs, want);
+        // Those in the fast range alone, so that whole blocks take the
+        // four-lane kernel rather than the scalar forms.
+        std::vector<double> fast, fast_want;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            if (in_fast_range(f, xs[i])) {
+                fast.push_back(xs[i]);
+                fast_want.push_back(want[i]);
+            }
+        EXPECT_GT(fast.size(), xs.size() / 3);
+        check_paths(f, mode, fast, fast_want);
+    });
 }
 
 TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
@@ -213,7 +194,7 @@ TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
             for (double x : kt::random_arguments(f, 1u << 23, 91 + 10 * unsigned(f) + unsigned(m)))
                 if (in_fast_range(f, x)) xs.push_back(x);
             std::vector<double> undecided, scalar(xs.size());
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 double y;
                 bool decided[1];
@@ -224,27 +205,26 @@ TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
             }
             std::fesetround(FE_TONEAREST);
             EXPECT_GT(undecided.size(), 0u) << name(f) << ": the rounding test never fails?";
-            check_paths(f, kt::kModes[m], xs, scalar);
-            check_paths(f, kt::kModes[m], undecided, correct_values(f, kt::kModes[m], undecided));
+            check_paths(f, kh::kRoundingModes[m].fe, xs, scalar);
+            check_paths(f, kh::kRoundingModes[m].fe, undecided, correct_values(f, kh::kRoundingModes[m].fe, undecided));
         }
     }
 }
 
-#if defined(__SSE2__)
+#if KELMORA_HAVE_FLUSH_TO_ZERO
 TEST(ExpArray, FlushToZeroLeavesNormalResultsUnchanged) {
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         for (int m = 0; m < 4; ++m) {
             const auto xs = kt::with_normal_results(f, kt::random_arguments(f, 300000, 700 + unsigned(m)));
-            const auto want = correct_values(f, kt::kModes[m], xs);
+            const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
             for (const Path& p : paths()) {
                 std::vector<double> y(xs.size());
-                const unsigned saved = _mm_getcsr();
-                _mm_setcsr(saved | 0x8040u);  // flush-to-zero, denormals-are-zero
-                std::fesetround(kt::kModes[m]);
+                const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
+                std::fesetround(kh::kRoundingModes[m].fe);
                 p.of(f)(xs.data(), y.data(), xs.size());
-                _mm_setcsr(saved);
+                kh::restore_flush_to_zero(saved);
                 std::fesetround(FE_TONEAREST);
-                Checker c{f, kt::kModes[m]};
+                Checker c{f, kh::kRoundingModes[m].fe};
                 for (std::size_t i = 0; i < xs.size(); ++i) c.expect(p.name, xs[i], y[i], want[i]);
                 EXPECT_EQ(c.failures, 0) << p.name << " with flush-to-zero";
             }

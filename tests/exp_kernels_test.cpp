@@ -16,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
+#include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
@@ -28,6 +25,7 @@
 
 namespace kt = kelmora::test;
 namespace km = kelmora::math;
+namespace kh = kelmora::host;
 using kt::Checker;
 using kt::Fn;
 using kt::correct_values;
@@ -75,7 +73,7 @@ void check_all(Fn f, int mode, const std::vector<double>& xs, const std::vector<
         c.expect("two lanes", xs[i], lanes[i], want[i]);
         c.expect("accurate path", xs[i], acc[i], want[i]);
     }
-    EXPECT_EQ(c.failures, 0) << name(f) << " " << kt::kModeNames[kt::mode_index(mode)] << ": " << c.failures
+    EXPECT_EQ(c.failures, 0) << name(f) << " " << kh::rounding_mode_name(mode) << ": " << c.failures
                              << " of " << c.checked;
 }
 
@@ -84,20 +82,20 @@ TEST(ExpKernels, SpecialValuesInEveryMode) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int m = 0; m < 4; ++m) {
         for (const auto& c : cases) {
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             const double got = kernel(c.fn, c.x);
             const km::Pair pair = kernel(c.fn, km::Pair{1.0, c.x});
             std::fesetround(FE_TONEAREST);
-            EXPECT_SAME_BITS(got, c.want[m]) << name(c.fn) << "(" << kt::show(c.x) << ") " << kt::kModeNames[m];
+            EXPECT_SAME_BITS(got, c.want[m]) << name(c.fn) << "(" << kt::show(c.x) << ") " << kh::kRoundingModes[m].name;
             EXPECT_SAME_BITS(pair.second, c.want[m]) << "two lanes";
         }
         // 10^k is exact for k = 0..22 in every mode.
         double p = 1.0;
         for (int k = 0; k <= 22; ++k, p *= 10.0) {
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             const double got = km::exp10(double(k));
             std::fesetround(FE_TONEAREST);
-            EXPECT_SAME_BITS(got, p) << "10^" << k << " " << kt::kModeNames[m];
+            EXPECT_SAME_BITS(got, p) << "10^" << k << " " << kh::kRoundingModes[m].name;
         }
     }
     // A NaN result is quiet.
@@ -107,40 +105,23 @@ TEST(ExpKernels, SpecialValuesInEveryMode) {
 // The fixture: on Linux each row is checked against MPFR (the committed file
 // is what MPFR gives), everywhere the kernels against the fixture.
 TEST(ExpKernels, FixtureRowsInEveryMode) {
-    const auto& rows = kt::fixture();
-    ASSERT_GT(rows.size(), 10000u) << kt::fixture_path();
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        const std::vector<double> xs = kt::fixture_arguments(f);
-        for (int m = 0; m < 4; ++m) {
-            const std::vector<double> want = kt::fixture_results(f, m);
-            if (kt::have_mpfr()) {
-                const auto mpfr = correct_values(f, kt::kModes[m], xs);
-                for (std::size_t i = 0; i < xs.size(); ++i)
-                    ASSERT_TRUE(kt::same_bits(want[i], mpfr[i]))
-                        << "the fixture is stale at " << name(f) << "(" << kt::show(xs[i]) << ")";
-            }
-            check_all(f, kt::kModes[m], xs, want);
+    ASSERT_GT(kt::fixture().size(), 10000u) << kt::fixture_path();
+    kt::each_fixture_set([](Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
+        if (kt::have_mpfr()) {
+            const auto mpfr = correct_values(f, mode, xs);
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                ASSERT_TRUE(kt::same_bits(want[i], mpfr[i]))
+                    << "the fixture is stale at " << name(f) << "(" << kt::show(xs[i]) << ")";
         }
-    }
+        check_all(f, mode, xs, want);
+    });
 }
 
 #if defined(KELMORA_HAVE_MPFR)
 
-TEST(ExpKernels, PublishedHardCasesInEveryMode) {
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        const auto xs = kt::hard_cases(f);
-        for (int m : kt::kModes) check_all(f, m, xs, correct_values(f, m, xs));
-    }
-}
+TEST(ExpKernels, PublishedHardCasesInEveryMode) { kt::each_hard_case_set(check_all); }
 
-TEST(ExpKernels, AMillionRandomArgumentsPerFunctionAndMode) {
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        for (int m = 0; m < 4; ++m) {
-            const auto xs = kt::random_arguments(f, 1000000, 1000 + 10 * unsigned(f) + unsigned(m));
-            check_all(f, kt::kModes[m], xs, correct_values(f, kt::kModes[m], xs));
-        }
-    }
-}
+TEST(ExpKernels, AMillionRandomArgumentsPerFunctionAndMode) { kt::each_random_set(1000000, 1000, check_all); }
 
 TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
     // A larger run of the fast path alone; the arguments it leaves undecided
@@ -149,7 +130,7 @@ TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
         for (int m = 0; m < 4; ++m) {
             const auto xs = kt::random_arguments(f, 1u << 23, 77 + 10 * unsigned(f) + unsigned(m));
             std::vector<double> undecided;
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             std::size_t in_range = 0, exact = 0;
             for (double x : xs) {
                 const bool fast = in_fast_range(f, x);
@@ -165,7 +146,7 @@ TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
             // Otherwise the accurate path is rare: a few in ten thousand.
             EXPECT_LT(double(undecided.size() - exact), 1e-3 * double(in_range)) << name(f);
             EXPECT_GT(undecided.size(), 0u) << name(f) << ": the rounding test never fails?";
-            check_all(f, kt::kModes[m], undecided, correct_values(f, kt::kModes[m], undecided));
+            check_all(f, kh::kRoundingModes[m].fe, undecided, correct_values(f, kh::kRoundingModes[m].fe, undecided));
         }
     }
 }
@@ -183,28 +164,27 @@ TEST(ExpKernels, ArgumentsNearMultiplesOfTheReductionStep) {
             const double c = double(m) * step;
             for (int d = -4; d <= 4; ++d) xs.push_back(kt::from_bits(kt::bits_of(c) + std::uint64_t(std::int64_t(d))));
         }
-        for (int m : kt::kModes) check_all(f, m, xs, correct_values(f, m, xs));
+        for (const auto& m : kh::kRoundingModes) check_all(f, m.fe, xs, correct_values(f, m.fe, xs));
     }
 }
 
-#if defined(__SSE2__)
+#if KELMORA_HAVE_FLUSH_TO_ZERO
 TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
     // Normal arguments whose results are normal, with FTZ and DAZ set.
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         for (int m = 0; m < 4; ++m) {
             const auto xs = kt::with_normal_results(f, kt::random_arguments(f, 300000, 500 + unsigned(m)));
-            const auto want = correct_values(f, kt::kModes[m], xs);
-            const unsigned saved = _mm_getcsr();
-            _mm_setcsr(saved | 0x8040u);  // flush-to-zero, denormals-are-zero
-            std::fesetround(kt::kModes[m]);
+            const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
+            const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
+            std::fesetround(kh::kRoundingModes[m].fe);
             std::vector<double> got, lanes;
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 got.push_back(kernel(f, xs[i]));
                 lanes.push_back(kernel(f, km::Pair{xs[i], xs[(i ^ 1u) < xs.size() ? (i ^ 1u) : i]}).first);
             }
-            _mm_setcsr(saved);
+            kh::restore_flush_to_zero(saved);
             std::fesetround(FE_TONEAREST);
-            Checker c{f, kt::kModes[m]};
+            Checker c{f, kh::kRoundingModes[m].fe};
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 c.expect("flush-to-zero", xs[i], got[i], want[i]);
                 c.expect("flush-to-zero, two lanes", xs[i], lanes[i], want[i]);

@@ -12,6 +12,8 @@
 
 #include "bits.hpp"
 #include "correct_exp.hpp"
+#include "exp_arguments.hpp"
+#include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
 
 namespace kelmora::test {
@@ -45,13 +47,13 @@ struct Checker {
         ++checked;
         if (same_bits(got, want)) return;
         if (++failures <= 10)
-            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kModeNames[mode_index(mode)]
+            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kelmora::host::rounding_mode_name(mode)
                           << " at x = " << show(x) << ": got " << show(got) << ", want " << show(want);
     }
 };
 
 // The fixture's arguments of f, and their results in mode index m (0 to 3,
-// the order of kModes), row for row.
+// the order of kelmora::host::kRoundingModes), row for row.
 inline std::vector<double> fixture_arguments(Fn f) {
     std::vector<double> xs;
     for (const auto& r : fixture())
@@ -77,11 +79,40 @@ inline std::vector<double> with_normal_results(Fn f, const std::vector<double>& 
     return xs;
 }
 
+// The reference sets the suites check every form against, one call of
+// check(f, mode, xs, want) per function and rounding mode: the fixture's
+// rows, the published hard cases (correctly rounded here) and `count`
+// random arguments over the whole domain (seeded by `seed`, the function
+// and the mode).
+template <class Check>
+void each_fixture_set(Check check) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        const std::vector<double> xs = fixture_arguments(f);
+        for (int m = 0; m < 4; ++m) check(f, kelmora::host::kRoundingModes[m].fe, xs, fixture_results(f, m));
+    }
+}
+template <class Check>
+void each_hard_case_set(Check check) {
+    for (Fn f : {Fn::Exp, Fn::Exp10}) {
+        const auto xs = hard_cases(f);
+        for (const auto& m : kelmora::host::kRoundingModes) check(f, m.fe, xs, correct_values(f, m.fe, xs));
+    }
+}
+template <class Check>
+void each_random_set(std::size_t count, unsigned seed, Check check) {
+    for (Fn f : {Fn::Exp, Fn::Exp10})
+        for (int m = 0; m < 4; ++m) {
+            const int mode = kelmora::host::kRoundingModes[m].fe;
+            const auto xs = random_arguments(f, count, seed + 10 * unsigned(f) + unsigned(m));
+            check(f, mode, xs, correct_values(f, mode, xs));
+        }
+}
+
 // Special arguments and their results in each mode.
 struct SpecialCase {
     Fn fn;
     double x;
-    double want[4];  // to nearest, downward, upward, toward zero
+    double want[4];  // in the order of kRoundingModes: nearest, upward, downward, toward zero
 };
 
 inline std::vector<SpecialCase> special_cases() {
@@ -97,24 +128,24 @@ inline std::vector<SpecialCase> special_cases() {
         {Fn::Exp, inf, {inf, inf, inf, inf}},
         {Fn::Exp, -inf, {0, 0, 0, 0}},
         {Fn::Exp, nan, {nan, nan, nan, nan}},
-        {Fn::Exp, 710.0, {inf, dmax, inf, dmax}},
-        {Fn::Exp, 1e300, {inf, dmax, inf, dmax}},
-        {Fn::Exp, -746.0, {0, 0, dmin_sub, 0}},
-        {Fn::Exp, -1e300, {0, 0, dmin_sub, 0}},
-        {Fn::Exp, 0x1p-60, {1, 1, after_one, 1}},
-        {Fn::Exp, -0x1p-60, {1, before_one, 1, before_one}},
-        {Fn::Exp, dmin_sub, {1, 1, after_one, 1}},
+        {Fn::Exp, 710.0, {inf, inf, dmax, dmax}},
+        {Fn::Exp, 1e300, {inf, inf, dmax, dmax}},
+        {Fn::Exp, -746.0, {0, dmin_sub, 0, 0}},
+        {Fn::Exp, -1e300, {0, dmin_sub, 0, 0}},
+        {Fn::Exp, 0x1p-60, {1, after_one, 1, 1}},
+        {Fn::Exp, -0x1p-60, {1, 1, before_one, before_one}},
+        {Fn::Exp, dmin_sub, {1, after_one, 1, 1}},
         {Fn::Exp10, 0.0, {1, 1, 1, 1}},
         {Fn::Exp10, -0.0, {1, 1, 1, 1}},
         {Fn::Exp10, inf, {inf, inf, inf, inf}},
         {Fn::Exp10, -inf, {0, 0, 0, 0}},
         {Fn::Exp10, nan, {nan, nan, nan, nan}},
-        {Fn::Exp10, 309.0, {inf, dmax, inf, dmax}},
-        {Fn::Exp10, -324.0, {0, 0, dmin_sub, 0}},
-        {Fn::Exp10, 23.0, {e23, e23, e23_up, e23}},  // an exact midpoint: ties to even
+        {Fn::Exp10, 309.0, {inf, inf, dmax, dmax}},
+        {Fn::Exp10, -324.0, {0, dmin_sub, 0, 0}},
+        {Fn::Exp10, 23.0, {e23, e23_up, e23, e23}},  // an exact midpoint: ties to even
         {Fn::Exp10, 22.0, {1e22, 1e22, 1e22, 1e22}},
         {Fn::Exp10, 1.0, {10, 10, 10, 10}},
-        {Fn::Exp10, -0x1p-60, {1, before_one, 1, before_one}},
+        {Fn::Exp10, -0x1p-60, {1, 1, before_one, before_one}},
     };
 }
 
