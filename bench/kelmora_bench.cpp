@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include "entry_table.hpp"
 #include "kelmora/math/exp.hpp"
 #include "kelmora/props/components.hpp"
 #include "loader.hpp"
@@ -40,6 +41,7 @@ namespace {
 
 using namespace kelmora::data;
 namespace km = kelmora::math;
+namespace kh = kelmora::host;
 
 // ---------------------------------------------------------------------------
 // Kernels
@@ -280,12 +282,11 @@ struct Inputs {
 };
 const Inputs kInputs;
 
-// Puts the next state's temperature and pressure at rin[0] and rin[1].
-inline void next_state(double* rin, std::size_t& i) {
-    rin[0] = kInputs.T[i];
-    rin[1] = kInputs.P[i];
+// Puts the next state's temperature and pressure at T and P.
+inline void next_state(double& T, double& P, std::size_t& i) {
+    T = kInputs.T[i];
+    P = kInputs.P[i];
     i = (i + 1) & 1023;
-    benchmark::DoNotOptimize(rin);
 }
 
 kelmora::host::Library& library() {
@@ -309,20 +310,17 @@ kelmora_entry_fn* entry(const char* name) {
     return fn;
 }
 
-// A host's packed call: RIN = (T, P, y1, y2, ...), all positions fixed, the
-// temperature and pressure rewritten before every call.
-template <bool composition_first>
-void through_loader(benchmark::State& state, const char* name) {
-    kelmora_entry_fn* fn = entry(name);
-    double rin[8] = {300.0, 5.0, 0.75, 0.25, 0, 0, 0, 0};
-    const std::int64_t iin[4] = {2, 2, 2, 2};
-    const std::int64_t rinpos[6] = {composition_first ? 3 : 1, 2, 3, 5, 6, 7};
-    const std::int64_t routpos = 1;
-    double rout[2] = {0, 0};
+// A host's packed call, all positions fixed, the temperature and pressure
+// rewritten before every call.
+void through_loader(benchmark::State& state, const kh::EntryPoint& e) {
+    kelmora_entry_fn* fn = entry(e.name);
+    kh::Packed packed{kh::State{}};
+    double rout[kh::Packed::kRoutSize] = {};
     std::size_t i = 0;
     for (auto _ : state) {
-        next_state(rin, i);
-        fn(rin, iin, rout, nullptr, rinpos, &routpos, nullptr);
+        next_state(packed.temperature(), packed.pressure(), i);
+        benchmark::DoNotOptimize(packed.rin);
+        packed.call(fn, e, rout);
         benchmark::DoNotOptimize(rout);
     }
 }
@@ -334,7 +332,8 @@ void inline_arithmetic(benchmark::State& state, Arithmetic f) {
     double out[2] = {0, 0};
     std::size_t i = 0;
     for (auto _ : state) {
-        next_state(rin, i);
+        next_state(rin[0], rin[1], i);
+        benchmark::DoNotOptimize(rin);
         f(rin[0], rin[1], rin + 2, out);
         benchmark::DoNotOptimize(out);
     }
@@ -383,22 +382,20 @@ void viscosity(double t, double, const double* y, double* out) {
 
 using Arithmetic = void (*)(double, double, const double*, double*);
 
-struct EntryPoint {
-    const char* name;
+struct EntryPoint : kh::EntryPoint {
     Arithmetic floor;     // the library's arithmetic, inline
     Arithmetic platform;  // the same with std::exp / std::pow, or null
-    bool composition_first;
 };
 
 const EntryPoint kEntryPoints[] = {
-    {"QUORAX_PUAVMOLW", mean_molecular_weight, nullptr, true},
-    {"QUORAX_PUGDH", heats_of_adsorption, nullptr, false},
-    {"QUORAX_PUGENTHM", enthalpy, nullptr, false},
-    {"QUORAX_PUGHCAPMCV", heat_capacity, nullptr, false},
-    {"QUORAX_PUGISOPP", loadings<KelmoraExpPair>, loadings<GlibcExpPair>, false},
-    {"QUORAX_PUGMTC", mass_transfer, nullptr, false},
-    {"QUORAX_PUGVISC", viscosity<KelmoraExp10Pair>, viscosity<GlibcPow10Pair>, false},
-    {"QUORAX_PUMOLWTS", nothing, nullptr, false},
+    {kh::entry_point("QUORAX_PUAVMOLW"), mean_molecular_weight, nullptr},
+    {kh::entry_point("QUORAX_PUGDH"), heats_of_adsorption, nullptr},
+    {kh::entry_point("QUORAX_PUGENTHM"), enthalpy, nullptr},
+    {kh::entry_point("QUORAX_PUGHCAPMCV"), heat_capacity, nullptr},
+    {kh::entry_point("QUORAX_PUGISOPP"), loadings<KelmoraExpPair>, loadings<GlibcExpPair>},
+    {kh::entry_point("QUORAX_PUGMTC"), mass_transfer, nullptr},
+    {kh::entry_point("QUORAX_PUGVISC"), viscosity<KelmoraExp10Pair>, viscosity<GlibcPow10Pair>},
+    {kh::entry_point("QUORAX_PUMOLWTS"), nothing, nullptr},
 };
 
 struct EntryGoal {
@@ -409,10 +406,8 @@ const EntryGoal kEntryGoals[] = {{"QUORAX_PUGISOPP", 0.8}, {"QUORAX_PUGVISC", 0.
 
 void register_entry_points() {
     for (const auto& p : kEntryPoints) {
-        benchmark::RegisterBenchmark((std::string(p.name) + "/loader").c_str(), [p](benchmark::State& s) {
-            if (p.composition_first) through_loader<true>(s, p.name);
-            else through_loader<false>(s, p.name);
-        });
+        benchmark::RegisterBenchmark((std::string(p.name) + "/loader").c_str(),
+                                     [p](benchmark::State& s) { through_loader(s, p); });
         benchmark::RegisterBenchmark((std::string(p.name) + "/floor").c_str(),
                                      [p](benchmark::State& s) { inline_arithmetic(s, p.floor); });
         if (p.platform)
@@ -423,7 +418,7 @@ void register_entry_points() {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (const char* name : {"QUORAX_PUGISOPP", "QUORAX_PUGVISC", "QUORAX_PUGENTHM"}) {
         auto* b = benchmark::RegisterBenchmark((std::string(name) + "/threads").c_str(),
-                                               [name](benchmark::State& s) { through_loader<false>(s, name); });
+                                               [name](benchmark::State& s) { through_loader(s, kh::entry_point(name)); });
         b->UseRealTime();
         for (int t = 1; t <= cores; t = t < cores && t * 2 > cores ? cores : t * 2) {
             b->Threads(t);

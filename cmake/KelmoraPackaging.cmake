@@ -7,8 +7,6 @@
 # and a SHA-256 checksum file beside each. Included by the top-level
 # CMakeLists.txt once the library and the probe are defined.
 
-set(KELMORA_PACKAGE_DEF ${PROJECT_SOURCE_DIR}/kelmora/kelmora.def)
-
 if(WIN32)
     # kelmora.lib for MSVC's linker, made from the export list alone (names
     # and the module name kelmora.dll), so that it lists exactly what the DLL
@@ -22,15 +20,15 @@ if(WIN32)
     endif()
     set(import_lib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/kelmora.lib)
     add_custom_command(OUTPUT ${import_lib}
-        COMMAND ${KELMORA_DLLTOOL} --machine i386:x86-64 --input-def ${KELMORA_PACKAGE_DEF}
+        COMMAND ${KELMORA_DLLTOOL} --machine i386:x86-64 --input-def ${KELMORA_DEF}
             --dllname kelmora.dll --output-lib kelmora.lib
         # (dlltool names the archive's members after the output path given.)
         WORKING_DIRECTORY ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}
-        DEPENDS ${KELMORA_PACKAGE_DEF}
+        DEPENDS ${KELMORA_DEF}
         COMMENT "Import library kelmora.lib from kelmora.def"
         VERBATIM)
     add_custom_target(kelmora-msvc-import-lib ALL DEPENDS ${import_lib})
-    install(FILES ${import_lib} ${KELMORA_PACKAGE_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES ${import_lib} ${KELMORA_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
     set(KELMORA_PACKAGE_SYSTEM win64)
     set(CPACK_GENERATOR ZIP)
     set(KELMORA_PACKAGE_EXTENSION zip)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/entry_points.hpp"
 #include "support/host_call.hpp"
 #include "support/no_access.hpp"
 
@@ -21,18 +22,6 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-struct Written {
-    const char* name;
-    kelmora_entry_fn* fn;
-    std::size_t length;  // doubles written for a count past the tables
-};
-
-const Written kAll[] = {
-    {"PUAVMOLW", QUORAX_PUAVMOLW, 1}, {"PUGDH", QUORAX_PUGDH, 2},     {"PUGENTHM", QUORAX_PUGENTHM, 1},
-    {"PUGHCAPMCV", QUORAX_PUGHCAPMCV, 1}, {"PUGISOPP", QUORAX_PUGISOPP, 2},
-    {"PUGMTC", QUORAX_PUGMTC, 2},     {"PUGVISC", QUORAX_PUGVISC, 1},
-};
-
 // A call whose every real input lies in the faulting page.
 struct UnreadableInputs {
     kt::GuardedPool rin;
@@ -42,23 +31,18 @@ struct UnreadableInputs {
 
     std::vector<double> run(kelmora_entry_fn* fn, std::int64_t count, std::size_t written) {
         const std::int64_t iin[4] = {count, count, count, count};
-        rout.assign(rout.size(), kt::kSentinel);
-        fn(rin.pool(), iin, rout.data(), nullptr, rinpos.data(), &outpos, nullptr);
-        for (std::size_t i = 0; i < rout.size(); ++i) {
-            const bool inside = i + 1 >= std::size_t(outpos) && i + 1 < std::size_t(outpos) + written;
-            if (!inside) EXPECT_EQ(kt::bits_of(rout[i]), kt::bits_of(kt::kSentinel)) << "ROUT(" << i + 1 << ")";
-        }
-        return {rout.begin() + (outpos - 1), rout.begin() + (outpos - 1) + std::ptrdiff_t(written)};
+        return kt::call_checked(fn, rin.pool(), iin, rinpos.data(), outpos, rout, written);
     }
 };
 
 TEST(ComponentCount, PastTheTablesStoresQuietNaNAndReadsNoInput) {
     for (std::int64_t count : {std::int64_t{3}, std::int64_t{1} << 40, kMax}) {
-        for (const auto& w : kAll) {
-            SCOPED_TRACE(w.name);
+        for (const auto& e : kt::kEntryPoints) {
+            if (e.output == kelmora::host::Output::Nothing) continue;
+            SCOPED_TRACE(e.name);
             SCOPED_TRACE(count);
             UnreadableInputs call;
-            for (double v : call.run(w.fn, count, w.length)) {
+            for (double v : call.run(e.fn, count, kelmora::host::outputs_for(e, count))) {
                 EXPECT_TRUE(std::isnan(v));
                 EXPECT_NE(kt::bits_of(v), kt::bits_of(kt::kSentinel));
                 EXPECT_EQ(kt::bits_of(v) & 0x0008000000000000ull, 0x0008000000000000ull) << "not quiet";

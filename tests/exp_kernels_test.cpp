@@ -16,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
+#include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
@@ -27,6 +24,7 @@
 
 namespace kt = kelmora::test;
 namespace km = kelmora::math;
+namespace kh = kelmora::host;
 using kt::Fn;
 
 namespace {
@@ -68,7 +66,7 @@ struct Checker {
         ++checked;
         if (kt::same_bits(got, want)) return;
         if (++failures <= 10)
-            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kt::kModeNames[kt::mode_index(mode)]
+            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kh::kRoundingModes[kh::rounding_mode_index(mode)].name
                           << " at x = " << kt::show(x) << ": got " << kt::show(got) << ", want "
                           << kt::show(want);
     }
@@ -94,7 +92,7 @@ void check_all(Fn f, int mode, const std::vector<double>& xs, const std::vector<
         c.expect("two lanes", xs[i], lanes[i], want[i]);
         c.expect("accurate path", xs[i], acc[i], want[i]);
     }
-    EXPECT_EQ(c.failures, 0) << name(f) << " " << kt::kModeNames[kt::mode_index(mode)] << ": " << c.failures
+    EXPECT_EQ(c.failures, 0) << name(f) << " " << kh::kRoundingModes[kh::rounding_mode_index(mode)].name << ": " << c.failures
                              << " of " << c.checked;
 }
 
@@ -111,7 +109,7 @@ TEST(ExpKernels, SpecialValuesInEveryMode) {
     struct Case {
         Fn fn;
         double x;
-        double want[4];  // to nearest, downward, upward, toward zero
+        double want[4];  // in the order of kRoundingModes: nearest, upward, downward, toward zero
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double after_one = 1.0 + 0x1p-52, before_one = 1.0 - 0x1p-53;
@@ -122,39 +120,39 @@ TEST(ExpKernels, SpecialValuesInEveryMode) {
         {Fn::Exp, inf, {inf, inf, inf, inf}},
         {Fn::Exp, -inf, {0, 0, 0, 0}},
         {Fn::Exp, nan, {nan, nan, nan, nan}},
-        {Fn::Exp, 710.0, {inf, dmax, inf, dmax}},
-        {Fn::Exp, 1e300, {inf, dmax, inf, dmax}},
-        {Fn::Exp, -746.0, {0, 0, dmin_sub, 0}},
-        {Fn::Exp, -1e300, {0, 0, dmin_sub, 0}},
-        {Fn::Exp, 0x1p-60, {1, 1, after_one, 1}},
-        {Fn::Exp, -0x1p-60, {1, before_one, 1, before_one}},
-        {Fn::Exp, dmin_sub, {1, 1, after_one, 1}},
+        {Fn::Exp, 710.0, {inf, inf, dmax, dmax}},
+        {Fn::Exp, 1e300, {inf, inf, dmax, dmax}},
+        {Fn::Exp, -746.0, {0, dmin_sub, 0, 0}},
+        {Fn::Exp, -1e300, {0, dmin_sub, 0, 0}},
+        {Fn::Exp, 0x1p-60, {1, after_one, 1, 1}},
+        {Fn::Exp, -0x1p-60, {1, 1, before_one, before_one}},
+        {Fn::Exp, dmin_sub, {1, after_one, 1, 1}},
         {Fn::Exp10, 0.0, {1, 1, 1, 1}},
         {Fn::Exp10, -0.0, {1, 1, 1, 1}},
         {Fn::Exp10, inf, {inf, inf, inf, inf}},
         {Fn::Exp10, -inf, {0, 0, 0, 0}},
         {Fn::Exp10, nan, {nan, nan, nan, nan}},
-        {Fn::Exp10, 309.0, {inf, dmax, inf, dmax}},
-        {Fn::Exp10, -324.0, {0, 0, dmin_sub, 0}},
-        {Fn::Exp10, 23.0, {e23, e23, e23_up, e23}},  // an exact midpoint: ties to even
-        {Fn::Exp10, -0x1p-60, {1, before_one, 1, before_one}},
+        {Fn::Exp10, 309.0, {inf, inf, dmax, dmax}},
+        {Fn::Exp10, -324.0, {0, dmin_sub, 0, 0}},
+        {Fn::Exp10, 23.0, {e23, e23_up, e23, e23}},  // an exact midpoint: ties to even
+        {Fn::Exp10, -0x1p-60, {1, 1, before_one, before_one}},
     };
     for (int m = 0; m < 4; ++m) {
         for (const auto& c : cases) {
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             const double got = kernel(c.fn, c.x);
             const km::Pair pair = kernel(c.fn, km::Pair{1.0, c.x});
             std::fesetround(FE_TONEAREST);
-            EXPECT_SAME_BITS(got, c.want[m]) << name(c.fn) << "(" << kt::show(c.x) << ") " << kt::kModeNames[m];
+            EXPECT_SAME_BITS(got, c.want[m]) << name(c.fn) << "(" << kt::show(c.x) << ") " << kh::kRoundingModes[m].name;
             EXPECT_SAME_BITS(pair.second, c.want[m]) << "two lanes";
         }
         // 10^k is exact for k = 0..22 in every mode.
         double p = 1.0;
         for (int k = 0; k <= 22; ++k, p *= 10.0) {
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             const double got = km::exp10(double(k));
             std::fesetround(FE_TONEAREST);
-            EXPECT_SAME_BITS(got, p) << "10^" << k << " " << kt::kModeNames[m];
+            EXPECT_SAME_BITS(got, p) << "10^" << k << " " << kh::kRoundingModes[m].name;
         }
     }
     // A NaN result is quiet.
@@ -175,12 +173,12 @@ TEST(ExpKernels, FixtureRowsInEveryMode) {
             for (const auto& r : rows)
                 if (r.fn == f) want.push_back(r.r[m]);
             if (kt::have_mpfr()) {
-                const auto mpfr = correct_values(f, kt::kModes[m], xs);
+                const auto mpfr = correct_values(f, kh::kRoundingModes[m].fe, xs);
                 for (std::size_t i = 0; i < xs.size(); ++i)
                     ASSERT_TRUE(kt::same_bits(want[i], mpfr[i]))
                         << "the fixture is stale at " << name(f) << "(" << kt::show(xs[i]) << ")";
             }
-            check_all(f, kt::kModes[m], xs, want);
+            check_all(f, kh::kRoundingModes[m].fe, xs, want);
         }
     }
 }
@@ -190,7 +188,7 @@ TEST(ExpKernels, FixtureRowsInEveryMode) {
 TEST(ExpKernels, PublishedHardCasesInEveryMode) {
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         const auto xs = kt::hard_cases(f);
-        for (int m : kt::kModes) check_all(f, m, xs, correct_values(f, m, xs));
+        for (const auto& m : kh::kRoundingModes) check_all(f, m.fe, xs, correct_values(f, m.fe, xs));
     }
 }
 
@@ -198,7 +196,7 @@ TEST(ExpKernels, AMillionRandomArgumentsPerFunctionAndMode) {
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         for (int m = 0; m < 4; ++m) {
             const auto xs = kt::random_arguments(f, 1000000, 1000 + 10 * unsigned(f) + unsigned(m));
-            check_all(f, kt::kModes[m], xs, correct_values(f, kt::kModes[m], xs));
+            check_all(f, kh::kRoundingModes[m].fe, xs, correct_values(f, kh::kRoundingModes[m].fe, xs));
         }
     }
 }
@@ -210,7 +208,7 @@ TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
         for (int m = 0; m < 4; ++m) {
             const auto xs = kt::random_arguments(f, 1u << 23, 77 + 10 * unsigned(f) + unsigned(m));
             std::vector<double> undecided;
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             std::size_t in_range = 0, exact = 0;
             for (double x : xs) {
                 const bool fast = in_fast_range(f, x);
@@ -226,7 +224,7 @@ TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
             // Otherwise the accurate path is rare: a few in ten thousand.
             EXPECT_LT(double(undecided.size() - exact), 1e-3 * double(in_range)) << name(f);
             EXPECT_GT(undecided.size(), 0u) << name(f) << ": the rounding test never fails?";
-            check_all(f, kt::kModes[m], undecided, correct_values(f, kt::kModes[m], undecided));
+            check_all(f, kh::kRoundingModes[m].fe, undecided, correct_values(f, kh::kRoundingModes[m].fe, undecided));
         }
     }
 }
@@ -244,11 +242,11 @@ TEST(ExpKernels, ArgumentsNearMultiplesOfTheReductionStep) {
             const double c = double(m) * step;
             for (int d = -4; d <= 4; ++d) xs.push_back(kt::from_bits(kt::bits_of(c) + std::uint64_t(std::int64_t(d))));
         }
-        for (int m : kt::kModes) check_all(f, m, xs, correct_values(f, m, xs));
+        for (const auto& m : kh::kRoundingModes) check_all(f, m.fe, xs, correct_values(f, m.fe, xs));
     }
 }
 
-#if defined(__SSE2__)
+#if KELMORA_HAVE_FLUSH_TO_ZERO
 TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
     // Normal arguments whose results are normal, with FTZ and DAZ set.
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
@@ -259,18 +257,17 @@ TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
                 const double lim = -(f == Fn::Exp ? km::tables::kExpSubnormal : km::tables::kExp10Subnormal);
                 if (std::isnormal(x) && std::fabs(x) < lim) xs.push_back(x);
             }
-            const auto want = correct_values(f, kt::kModes[m], xs);
-            const unsigned saved = _mm_getcsr();
-            _mm_setcsr(saved | 0x8040u);  // flush-to-zero, denormals-are-zero
-            std::fesetround(kt::kModes[m]);
+            const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
+            const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
+            std::fesetround(kh::kRoundingModes[m].fe);
             std::vector<double> got, lanes;
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 got.push_back(kernel(f, xs[i]));
                 lanes.push_back(kernel(f, km::Pair{xs[i], xs[(i ^ 1u) < xs.size() ? (i ^ 1u) : i]}).first);
             }
-            _mm_setcsr(saved);
+            kh::restore_flush_to_zero(saved);
             std::fesetround(FE_TONEAREST);
-            Checker c{f, kt::kModes[m]};
+            Checker c{f, kh::kRoundingModes[m].fe};
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 c.expect("flush-to-zero", xs[i], got[i], want[i]);
                 c.expect("flush-to-zero, two lanes", xs[i], lanes[i], want[i]);

@@ -4,20 +4,14 @@
 # Called by CTest with -DBUILD_DIR or -DPREFIX, -DSOURCE_DIR, -DWORKDIR, and
 # for a cross build -DTOOLCHAIN and -DEMULATOR.
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 file(REMOVE_RECURSE ${WORKDIR})
 if(PREFIX)
     set(prefix ${PREFIX})
 else()
     set(prefix ${WORKDIR}/prefix)
-    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+    run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 endif()
 
 set(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORKDIR}/build -DCMAKE_PREFIX_PATH=${prefix}
@@ -26,7 +20,7 @@ if(TOOLCHAIN)
     # A cross build searches for packages below its find roots only.
     list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${prefix})
 endif()
-run(${configure})
+run(COMMAND ${configure})
 # The package found is the one in the prefix.
 file(STRINGS ${WORKDIR}/build/CMakeCache.txt found REGEX "^kelmora_DIR:")
 string(REGEX REPLACE "^kelmora_DIR:[A-Z]+=" "" found "${found}")
@@ -36,10 +30,10 @@ string(FIND "${real_found}" "${real_prefix}/" at)
 if(NOT at EQUAL 0)
     message(FATAL_ERROR "find_package(kelmora) found '${found}', not the package in ${prefix}")
 endif()
-run(${CMAKE_COMMAND} --build ${WORKDIR}/build)
+run(COMMAND ${CMAKE_COMMAND} --build ${WORKDIR}/build)
 
 file(GLOB consumer ${WORKDIR}/build/consumer ${WORKDIR}/build/consumer.exe)
-run(${EMULATOR} ${consumer})
+run(COMMAND ${EMULATOR} ${consumer})
 message(STATUS "consumer: ${last_output}")
 
 # The installed probe finds the installed library, by its run-time name

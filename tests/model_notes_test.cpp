@@ -1,6 +1,6 @@
 // docs/model.md quotes the library: every such value sits in a marked
 // table, and each table must read exactly as the library computes it now
-// (through its entry points, see support/model_tables.hpp). A value typed by
+// (through its entry points, see tools/modeltables/model_tables.hpp). A value typed by
 // hand, or one the library no longer gives, fails here.
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "support/model_tables.hpp"
+#include "model_tables.hpp"
 
-namespace kelmora::test::model {
+namespace kelmora::model_tables {
 namespace {
 
 std::string document() {
@@ -67,4 +67,4 @@ TEST(ModelNotes, MarkersThatDoNotPairUpAreErrors) {
 }
 
 }  // namespace
-}  // namespace kelmora::test::model
+}  // namespace kelmora::model_tables

@@ -5,7 +5,7 @@
 # -DSUMMARY=<svg-summary> -DLIBRARY=<library> -DNUDGED=<library>
 # -DWORKDIR=<scratch folder>.
 
-set(failures 0)
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 
@@ -34,11 +34,7 @@ function(plot_case)
         endif()
     endforeach()
     if(C_EXIT STREQUAL "2")
-        string(REGEX MATCHALL "\n" newlines "${err}")
-        list(LENGTH newlines n)
-        if(NOT n EQUAL 1 OR NOT err MATCHES "^kelmora-probe: ")
-            string(APPEND problems "  stderr is not one 'kelmora-probe: ...' line\n")
-        endif()
+        check_usage_error("${err}" problems)
     endif()
     if(C_NO_FILE)
         get_filename_component(folder ${C_FILE} DIRECTORY)
@@ -123,13 +119,7 @@ function(plot_case)
             string(APPEND problems "  PNG header ${head}, expected ${expected}\n")
         endif()
     endif()
-    if(problems)
-        math(EXPR n "${failures} + 1")
-        set(failures ${n} PARENT_SCOPE)
-        message(SEND_ERROR "case '${C_NAME}' (${C_ARGS}):\n${problems}stdout:\n${out}\nstderr:\n${err}")
-    else()
-        message(STATUS "ok: ${C_NAME}")
-    endif()
+    case_result("${C_NAME}" "${C_ARGS}" "${problems}" "${out}" "${err}")
 endfunction()
 
 set(w ${WORKDIR})
@@ -149,7 +139,7 @@ foreach(p "viscosity|viscosity \\(Pa s\\)" "enthalpy|enthalpy \\(kJ/mol\\)"
     list(GET p 0 property)
     list(GET p 1 label)
     plot_case(NAME "${property}" EXIT 0 ARGS plot ${property} --output ${w}/${property}.svg
-        FILE ${w}/${property}.svg TEXT "${T}" "${label}" CURVES 1 CURVE "P = 5" DRAWN)
+        FILE ${w}/${property}.svg TEXT "${T}" "${label}" CURVES 1 CURVE "kelmora" DRAWN)
 endforeach()
 foreach(property loading mass-transfer viscosity enthalpy heat-capacity)
     plot_case(NAME "${property}, PNG" EXIT 0 ARGS plot ${property} --output ${w}/${property}.png
@@ -162,9 +152,16 @@ plot_case(NAME "PNG of another size" EXIT 0 ARGS plot loading --output ${w}/smal
 plot_case(NAME "one component, five temperatures" EXIT 0
     ARGS plot loading --temperature 200:280:20 --pressure 1:10:0.5 --count 1 --output ${w}/h2.svg
     FILE ${w}/h2.svg CURVES 5 DRAWN CURVE "hydrogen, T = 200 K" "hydrogen, T = 280 K")
-plot_case(NAME "one curve per pressure" EXIT 0
-    ARGS plot heat-capacity --pressure 1:3:1 --temperature 200:400:10 --output ${w}/cp.svg
-    FILE ${w}/cp.svg CURVES 3 DRAWN CURVE "P = 1" "P = 2" "P = 3")
+# The pressure plays no part in the viscosity, enthalpy and heat capacity:
+# it is not in the key, and a family of pressures is refused.
+plot_case(NAME "one pressure given, where it plays no part" EXIT 0
+    ARGS plot heat-capacity --pressure 3 --temperature 200:400:10 --output ${w}/cp.svg
+    FILE ${w}/cp.svg CURVES 1 DRAWN CURVE "kelmora")
+foreach(property viscosity enthalpy heat-capacity)
+    plot_case(NAME "${property}: no family of pressures" EXIT 2
+        ARGS plot ${property} --pressure 1:3:1 --output ${w}/cp-e.svg FILE ${w}/cp-e.svg NO_FILE
+        STDERR "--pressure: ${property} does not depend on the pressure; give one value")
+endforeach()
 plot_case(NAME "title drawn as it stands" EXIT 0
     ARGS plot enthalpy --title "it's `date` $HOME a_b^c {x}" --output ${w}/title.svg
     FILE ${w}/title.svg TEXT "it's `date` \\$HOME a_b\\^c {x}")
@@ -177,14 +174,14 @@ plot_case(NAME "non-finite values are gaps" EXIT 0
 # gas, one symbol per point in the range and one in the key.
 plot_case(NAME "viscosity of hydrogen with its reference" EXIT 0
     ARGS plot viscosity --reference --composition 1,0 --temperature 100:600:5 --output ${w}/ref-mu.svg
-    FILE ${w}/ref-mu.svg TEXT "reference" CURVES 2 CURVE "kelmora, P = 5" "reference"
-    POINTS "reference|7" "kelmora, P = 5|0")
+    FILE ${w}/ref-mu.svg TEXT "reference" CURVES 2 CURVE "kelmora" "reference"
+    POINTS "reference|7" "kelmora|0")
 plot_case(NAME "viscosity of nitrogen, references in the default range" EXIT 0
     ARGS plot viscosity --reference --composition 0,1 --output ${w}/ref-mu2.svg
     FILE ${w}/ref-mu2.svg CURVES 2 CURVE "reference" POINTS "reference|6")
 plot_case(NAME "heat capacity of nitrogen with its reference" EXIT 0
     ARGS plot heat-capacity --reference --composition 0,1 --output ${w}/ref-cp.svg
-    FILE ${w}/ref-cp.svg TEXT "reference" CURVES 2 CURVE "kelmora, P = 5" "reference"
+    FILE ${w}/ref-cp.svg TEXT "reference" CURVES 2 CURVE "kelmora" "reference"
     POINTS "reference|3")
 plot_case(NAME "heat capacity of hydrogen alone with its reference" EXIT 0
     ARGS plot heat-capacity --reference --composition 1,0 --count 1 --output ${w}/ref-cp1.svg
@@ -261,10 +258,7 @@ plot_case(NAME "gnuplot failing" EXIT 2 ENV PATH=${w}/failing-path
 file(READ ${w}/kept.svg kept)
 file(GLOB left_over ${w}/.kelmora-probe-plot-*)
 if(NOT kept STREQUAL "earlier picture\n" OR left_over)
-    math(EXPR failures "${failures} + 1")
-    message(SEND_ERROR "case 'gnuplot failing': the earlier picture was replaced or a partial file left: ${left_over}")
+    fail_case("gnuplot failing" "the earlier picture was replaced or a partial file left: ${left_over}")
 endif()
 
-if(failures)
-    message(FATAL_ERROR "${failures} failures")
-endif()
+finish_cases()

@@ -4,13 +4,13 @@
 #   -DINCOMPLETE=<library> -DNUDGED=<library> -DWORKDIR=<scratch folder>
 #   -DLINUX=<ON|OFF>
 
-set(failures 0)
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 
 # probe_case(NAME <name> ARGS <args...> EXIT <status>
-#            [STDOUT <regex>...] [NOT_STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT]
+#            [STDOUT <regex>...] [NOT_STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT] [NO_STDERR]
 #            [IDENTICAL <entry point>...] [DIRECTORY <dir>] [PROGRAM <probe>]
 #            [OUTPUT_FILE <file>] [WRAPPER <command...>])
 # IDENTICAL: in a CSV compare report, every state of these entry points is
@@ -18,7 +18,7 @@ file(MAKE_DIRECTORY ${WORKDIR})
 # run. PROGRAM: another copy of the probe. OUTPUT_FILE: where its standard
 # output goes instead. WRAPPER: a command that starts the probe.
 function(probe_case)
-    cmake_parse_arguments(C "NO_STDOUT" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
+    cmake_parse_arguments(C "NO_STDOUT;NO_STDERR" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
         "ARGS;STDOUT;NOT_STDOUT;STDERR;IDENTICAL;WRAPPER" ${ARGN})
     set(program ${PROBE})
     if(C_PROGRAM)
@@ -64,21 +64,13 @@ function(probe_case)
     if(C_NO_STDOUT AND NOT out STREQUAL "")
         string(APPEND problems "  printed on stdout although it failed\n")
     endif()
+    if(C_NO_STDERR AND NOT err STREQUAL "")
+        string(APPEND problems "  printed on stderr\n")
+    endif()
     if(C_EXIT STREQUAL "2")
-        # A usage error is exactly one line, naming what is wrong.
-        string(REGEX MATCHALL "\n" newlines "${err}")
-        list(LENGTH newlines n)
-        if(NOT n EQUAL 1 OR NOT err MATCHES "^kelmora-probe: ")
-            string(APPEND problems "  stderr is not one 'kelmora-probe: ...' line: ${err}\n")
-        endif()
+        check_usage_error("${err}" problems)
     endif()
-    if(problems)
-        math(EXPR n "${failures} + 1")
-        set(failures ${n} PARENT_SCOPE)
-        message(SEND_ERROR "case '${C_NAME}' (${C_ARGS}):\n${problems}stdout:\n${out}\nstderr:\n${err}")
-    else()
-        message(STATUS "ok: ${C_NAME}")
-    endif()
+    case_result("${C_NAME}" "${C_ARGS}" "${problems}" "${out}" "${err}")
 endfunction()
 
 probe_case(NAME "default state, text" ARGS EXIT 0
@@ -125,7 +117,14 @@ probe_case(NAME "one mole fraction" EXIT 2 ARGS --composition 0.5 NO_STDOUT
     STDERR "--composition: '0\\.5' must be two mole fractions")
 probe_case(NAME "three mole fractions" EXIT 2 ARGS --composition 0.2,0.3,0.5 NO_STDOUT
     STDERR "--composition")
-probe_case(NAME "count not whole" EXIT 2 ARGS --count 2.5 NO_STDOUT STDERR "--count: '2\\.5'")
+probe_case(NAME "count not whole" EXIT 2 ARGS --count 2.5 NO_STDOUT
+    STDERR "--count: '2\\.5' is not a whole number")
+probe_case(NAME "count past 64 bits" EXIT 2 ARGS --count 9223372036854775808 NO_STDOUT
+    STDERR "--count: '9223372036854775808' is out of range")
+probe_case(NAME "count below 64 bits" EXIT 2 ARGS --count -9223372036854775809 NO_STDOUT
+    STDERR "--count: '-9223372036854775809' is out of range")
+probe_case(NAME "count at the 64-bit limit" EXIT 0 ARGS --count 9223372036854775807 --format csv
+    STDOUT "\nQUORAX_PUGVISC,viscosity,Pa s,nan,\n")
 probe_case(NAME "library that does not load" EXIT 2 ARGS --library ${WORKDIR}/no-such-library NO_STDOUT
     STDERR "no-such-library: cannot be loaded: .")
 probe_case(NAME "range without a sweep" EXIT 2 ARGS --temperature 1:2:1 NO_STDOUT STDERR "ranges are for 'sweep'")
@@ -243,6 +242,26 @@ if(NOT EMULATOR)
         ARGS exports STDERR "standard output: write failed: Bad file descriptor")
 endif()
 
-if(failures)
-    message(FATAL_ERROR "${failures} failures")
+# A sweep that lasts a few seconds shows its progress on stderr when that
+# is a terminal, and nothing when it is not; the rows are the same bytes
+# either way. The terminal is script's pseudo-terminal (util-linux).
+if(NOT EMULATOR)
+    set(long_sweep sweep --temperature 100:1000:0.0005 --format csv)
+    probe_case(NAME "long sweep: nothing on stderr off a terminal" EXIT 0 ARGS ${long_sweep}
+        OUTPUT_FILE ${WORKDIR}/long-sweep.csv NO_STDERR)
+    find_program(SCRIPT script)
+    if(SCRIPT)
+        list(JOIN long_sweep " " words)
+        probe_case(NAME "long sweep: progress on a terminal" EXIT 0 PROGRAM ${SCRIPT}
+            ARGS -qec "\"${PROBE}\" ${words} > \"${WORKDIR}/tty-sweep.csv\"" /dev/null
+            STDOUT "\rkelmora-probe sweep: [0-9]+ of 1800001 states \\([0-9.]+ %\\), [0-9]+ s left"
+                   "\rkelmora-probe sweep: 1800001 of 1800001 states \\(100\\.0 %\\), in [0-9]+ s *\r?\n$")
+        file(SHA256 ${WORKDIR}/long-sweep.csv plain)
+        file(SHA256 ${WORKDIR}/tty-sweep.csv on_terminal)
+        if(NOT plain STREQUAL on_terminal)
+            fail_case("long sweep: progress on a terminal" "the rows differ when stderr is a terminal")
+        endif()
+    endif()
 endif()
+
+finish_cases()

@@ -4,8 +4,6 @@
 // caller asked.
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
-
 #include <cfenv>
 #include <cstdint>
 #include <random>
@@ -13,26 +11,13 @@
 
 #include "support/bits.hpp"
 #include "support/entry_points.hpp"
+#include "float_control.hpp"
 
 namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
+namespace kh = kelmora::host;
 
 namespace {
-
-// The control half of the floating-point state; the status flags (raised
-// exceptions) are results, not settings, and are left out.
-struct Control {
-    unsigned mxcsr;
-    std::uint16_t x87;
-    bool operator==(const Control& o) const { return mxcsr == o.mxcsr && x87 == o.x87; }
-};
-
-Control control() {
-    Control c;
-    c.mxcsr = _mm_getcsr() & ~0x3fu;
-    __asm__ volatile("fnstcw %0" : "=m"(c.x87));
-    return c;
-}
 
 std::vector<ref::State> states() {
     std::mt19937_64 rng(99);
@@ -54,33 +39,28 @@ std::vector<ref::State> states() {
 // the control state is as it was.
 std::vector<std::vector<double>> run_all(const std::vector<ref::State>& ss, int mode) {
     std::vector<std::vector<double>> out;
-    const Control before = control();
+    const kh::FloatControl before = kh::float_control();
     for (const auto& s : ss) {
         const kt::Packed packed(s);
         for (const auto& e : kt::kEntryPoints) {
             double rout[4] = {kt::kSentinel, kt::kSentinel, kt::kSentinel, kt::kSentinel};
             packed.call(e, rout);
             EXPECT_EQ(std::fegetround(), mode) << e.name << " changed the rounding mode";
-            EXPECT_TRUE(control() == before) << e.name << " changed the floating-point control state";
+            EXPECT_TRUE(kh::float_control() == before) << e.name << " changed the floating-point control state";
             out.push_back({rout[2], rout[3]});
         }
     }
     return out;
 }
 
-struct Mode {
-    const char* name;
-    int mode;
-};
-
 TEST(Rounding, ResultsFollowTheCallersModeAndTheModeStays) {
     const auto ss = states();
     const auto nearest = run_all(ss, FE_TONEAREST);
-    for (const Mode m : {Mode{"upward", FE_UPWARD}, Mode{"downward", FE_DOWNWARD},
-                         Mode{"toward zero", FE_TOWARDZERO}}) {
+    for (const kh::RoundingMode& m : kh::kRoundingModes) {
+        if (m.fe == FE_TONEAREST) continue;
         SCOPED_TRACE(m.name);
-        ASSERT_EQ(std::fesetround(m.mode), 0);
-        const auto results = run_all(ss, m.mode);
+        ASSERT_EQ(std::fesetround(m.fe), 0);
+        const auto results = run_all(ss, m.fe);
         // The reference, evaluated under the same mode.
         std::vector<std::vector<double>> expected;
         for (const auto& s : ss)
@@ -110,13 +90,12 @@ TEST(Rounding, FlushToZeroSettingsStayAndApply) {
     // same setting; the setting survives every call.
     std::vector<ref::State> ss = states();
     ss.push_back({300.0, 1e-310, {0.75, 0.25}, 2});
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | 0x8040u);  // FTZ | DAZ
+    const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
     const auto results = run_all(ss, FE_TONEAREST);
     std::vector<std::vector<double>> expected;
     for (const auto& s : ss)
         for (const auto& e : kt::kEntryPoints) expected.push_back(e.expected(s));
-    _mm_setcsr(saved);
+    kh::restore_flush_to_zero(saved);
     for (std::size_t i = 0; i < results.size(); ++i)
         for (std::size_t k = 0; k < expected[i].size(); ++k) EXPECT_SAME_BITS(results[i][k], expected[i][k]);
     const std::size_t mtc = 5;  // QUORAX_PUGMTC at the subnormal pressure

@@ -3,30 +3,24 @@
 # private headers. Called by CTest with -DSOURCE_DIR (kelmora's sources),
 # -DPROJECT_DIR (tests/subproject) and -DWORKDIR.
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 file(REMOVE_RECURSE ${WORKDIR})
 set(build ${WORKDIR}/build)
-run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${build} -DKELMORA_SOURCE_DIR=${SOURCE_DIR}
+run(COMMAND ${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${build} -DKELMORA_SOURCE_DIR=${SOURCE_DIR}
     -DCMAKE_BUILD_TYPE=Release)
-run(${CMAKE_COMMAND} --build ${build} --target consumer)
-run(${build}/consumer)
+run(COMMAND ${CMAKE_COMMAND} --build ${build} --target consumer)
+run(COMMAND ${build}/consumer)
 message(STATUS "consumer: ${last_output}")
 
 # No tests were added to the outer project.
-run(${CMAKE_CTEST_COMMAND} --test-dir ${build} -N)
+run(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${build} -N)
 if(NOT last_output MATCHES "Total Tests: 0")
     message(FATAL_ERROR "the subproject build has tests:\n${last_output}")
 endif()
 
 # No install rules: installing the outer project installs nothing.
-run(${CMAKE_COMMAND} --install ${build} --prefix ${WORKDIR}/prefix)
+run(COMMAND ${CMAKE_COMMAND} --install ${build} --prefix ${WORKDIR}/prefix)
 file(GLOB_RECURSE installed ${WORKDIR}/prefix/*)
 if(installed)
     message(FATAL_ERROR "the subproject build installed: ${installed}")

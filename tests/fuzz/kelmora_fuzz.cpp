@@ -23,8 +23,10 @@
 #include <memory>
 #include <vector>
 
+#include "support/entry_points.hpp"
 #include "support/reference.hpp"
 
+namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
 
 namespace {
@@ -60,33 +62,8 @@ bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits(
     std::abort();
 }
 
-struct Entry {
-    const char* name;
-    kelmora_entry_fn* fn;
-    int real_inputs;  // RINPOS elements read
-    int integers;     // IIN elements read
-    int composition;  // which real input is the composition (1-based)
-};
-
-const Entry kEntries[8] = {
-    {"QUORAX_PUAVMOLW", QUORAX_PUAVMOLW, 1, 1, 1}, {"QUORAX_PUGDH", QUORAX_PUGDH, 6, 2, 3},
-    {"QUORAX_PUGENTHM", QUORAX_PUGENTHM, 3, 1, 3}, {"QUORAX_PUGHCAPMCV", QUORAX_PUGHCAPMCV, 3, 1, 3},
-    {"QUORAX_PUGISOPP", QUORAX_PUGISOPP, 5, 1, 3}, {"QUORAX_PUGMTC", QUORAX_PUGMTC, 6, 1, 3},
-    {"QUORAX_PUGVISC", QUORAX_PUGVISC, 3, 1, 3},   {"QUORAX_PUMOLWTS", QUORAX_PUMOLWTS, 0, 0, 0},
-};
-
-std::vector<double> expected(std::size_t entry, const ref::State& s) {
-    switch (entry) {
-    case 0: return ref::mean_molecular_weight(s);
-    case 1: return ref::heats_of_adsorption(s.count);
-    case 2: return ref::enthalpy(s);
-    case 3: return ref::heat_capacity(s);
-    case 4: return ref::loadings(s);
-    case 5: return ref::mass_transfer(s);
-    case 6: return ref::viscosity(s);
-    default: return {};
-    }
-}
+// Which real input is the composition (1-based; 0 where none is read).
+int composition_input(const kt::EntryPoint& e) { return e.composition_first ? 1 : e.real_inputs > 0 ? 3 : 0; }
 
 constexpr std::int64_t kEdgeCounts[] = {0, -1, 1, 2, 3, std::int64_t{1} << 40,
                                         std::numeric_limits<std::int64_t>::max(),
@@ -106,7 +83,8 @@ std::unique_ptr<T[]> exact(const std::vector<T>& v) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes in{data, size};
     const std::size_t e = in.byte() % 8;
-    const Entry& entry = kEntries[e];
+    const kt::EntryPoint& entry = kt::kEntryPoints[e];
+    const int composition = composition_input(entry);
     const std::size_t n_rin = 6 + in.byte() % 59;
     const std::size_t n_rout = 2 + in.byte() % 31;
     std::uint8_t selectors[6];
@@ -126,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t fractions = count == 2 ? 2 : 1;
     std::vector<std::int64_t> rinpos;
     for (int k = 1; k <= entry.real_inputs; ++k) {
-        const std::size_t room = k == entry.composition ? n_rin - fractions + 1 : n_rin;
+        const std::size_t room = k == composition ? n_rin - fractions + 1 : n_rin;
         rinpos.push_back(std::int64_t(selectors[k - 1] % room) + 1);
     }
     // RIN: a background pattern, then T, P and the composition at their places
@@ -138,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t i = std::size_t(rinpos[k - 1] - 1) + offset;
         if (i < n_rin) rin[i] = v;
     };
-    if (entry.composition == 1) {
+    if (composition == 1) {
         place(1, 0, values[2]);
         place(1, 1, values[3]);
     } else {
@@ -150,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ref::State s;
     if (entry.real_inputs > 0) {
         const auto at = [&](int k) { return std::size_t(rinpos[k - 1] - 1); };
-        const std::size_t y = at(entry.composition);
+        const std::size_t y = at(composition);
         s.y[0] = rin[y];
         s.y[1] = y + 1 < n_rin ? rin[y + 1] : std::numeric_limits<double>::quiet_NaN();
-        if (entry.composition != 1) {
+        if (composition != 1) {
             s.T = rin[at(1)];
             s.P = rin[at(2)];
         }
@@ -161,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int64_t> iin(std::size_t(entry.integers), count);
     s.count = count;
 
-    const auto want = expected(e, s);
+    const auto want = entry.expected(s);
     const std::int64_t outpos = std::int64_t(out_selector % (n_rout - 1)) + 1;
     std::vector<double> guard(n_rout);
     for (std::size_t i = 0; i < n_rout; ++i) {

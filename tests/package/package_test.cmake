@@ -14,25 +14,17 @@
 #               names from kelmora.dll and runs against the unpacked DLL
 #   cleanup     removes the unpacked folder
 # Variables: -DSTEP, -DPACKAGE (file name without extension), -DEXTENSION,
-# -DUNPACK (the fresh folder), -DWORKDIR (the step's scratch folder), and per
-# step: CPACK, CPACK_CONFIG, FILES (comma-separated, relative to the package
-# root), DEF, SOURCE_DIR, BUILD_DIR, READELF, RUNPATH, LIBRARY_FILE, EMULATOR,
-# NM, OBJDUMP, CLANG, LLD_LINK, CONSUMER_SOURCE.
+# -DUNPACK (the fresh folder), -DROOT (the package's top folder in it),
+# -DWORKDIR (the step's scratch folder), and per step: CPACK, CPACK_CONFIG,
+# FILES (comma-separated, relative to the package root), DEF, SOURCE_DIR,
+# BUILD_DIR, READELF, RUNPATH, LIBRARY_FILE, EMULATOR, NM, OBJDUMP, CLANG,
+# LLD_LINK, CONSUMER_SOURCE.
 
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-    cmake_parse_arguments(R "" "WORKING_DIRECTORY" "COMMAND" ${ARGN})
-    if(NOT R_WORKING_DIRECTORY)
-        set(R_WORKING_DIRECTORY ${WORKDIR})
-    endif()
-    execute_process(COMMAND ${R_COMMAND} WORKING_DIRECTORY ${R_WORKING_DIRECTORY}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${R_COMMAND}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../script_helpers.cmake)
+# Every step's programs run in its own scratch folder.
+set(RUN_DIRECTORY ${WORKDIR})
 
 # The eight names of the export list, in ordinal order, and their ordinals.
 function(read_def out_names out_ordinals)
@@ -108,7 +100,7 @@ function(section_strings listing section skip out)
     set(${out} "${decoded}" PARENT_SCOPE)
 endfunction()
 
-set(root ${UNPACK}/${PACKAGE})
+set(root ${ROOT})
 if(NOT STEP STREQUAL "cleanup")
     file(REMOVE_RECURSE ${WORKDIR})
     file(MAKE_DIRECTORY ${WORKDIR})

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry_table.hpp"
 #include "ulp.hpp"
 
 namespace kelmora::test {
@@ -28,9 +29,8 @@ inline double from_bits(std::uint64_t b) {
     return x;
 }
 
-// What the output pools hold before a call: a signalling-NaN pattern that no
-// routine produces, so any write shows.
-inline const double kSentinel = from_bits(0x7ff4dead0000beefull);
+// What the output pools hold before a call (entry_table.hpp).
+inline const double kSentinel = host::unwritten_value();
 
 inline bool same_bits(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || bits_of(a) == bits_of(b);

@@ -14,22 +14,14 @@
 #include <sstream>
 
 #include "bits.hpp"
+#include "float_control.hpp"
 #include "loader.hpp"
 
 #if defined(KELMORA_HAVE_MPFR)
-#include <mpfr.h>
+#include "mpfr_rounding.hpp"
 #endif
 
 namespace kelmora::test {
-
-const int kModes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
-const char* const kModeNames[4] = {"to nearest", "downward", "upward", "toward zero"};
-
-int mode_index(int fe_mode) {
-    for (int i = 0; i < 4; ++i)
-        if (kModes[i] == fe_mode) return i;
-    return 0;
-}
 
 bool have_mpfr() {
 #if defined(KELMORA_HAVE_MPFR)
@@ -65,9 +57,8 @@ const std::vector<FixtureRow>& fixture() {
 }
 
 double correct(Fn f, double x) {
-    const int mode = mode_index(std::fegetround());
 #if defined(KELMORA_HAVE_MPFR)
-    static const mpfr_rnd_t rnd[4] = {MPFR_RNDN, MPFR_RNDD, MPFR_RNDU, MPFR_RNDZ};
+    const mpfr_rnd_t rnd = kelmora::host::mpfr_rounding(std::fegetround());
     // binary64: 53 bits, exponents of the normal range, subnormals emulated
     mpfr_set_emin(-1073);
     mpfr_set_emax(1024);
@@ -75,9 +66,9 @@ double correct(Fn f, double x) {
     mpfr_init2(a, 53);
     mpfr_init2(y, 53);
     mpfr_set_d(a, x, MPFR_RNDN);
-    int t = f == Fn::Exp ? mpfr_exp(y, a, rnd[mode]) : mpfr_exp10(y, a, rnd[mode]);
-    t = mpfr_subnormalize(y, t, rnd[mode]);
-    const double r = mpfr_get_d(y, rnd[mode]);
+    int t = f == Fn::Exp ? mpfr_exp(y, a, rnd) : mpfr_exp10(y, a, rnd);
+    t = mpfr_subnormalize(y, t, rnd);
+    const double r = mpfr_get_d(y, rnd);
     mpfr_clear(a);
     mpfr_clear(y);
     return r;
@@ -93,7 +84,7 @@ double correct(Fn f, double x) {
                       << show(x) << " in " << fixture_path();
         return std::nan("");
     }
-    return it->second->r[mode];
+    return it->second->r[kelmora::host::rounding_mode_index(std::fegetround())];
 #endif
 }
 

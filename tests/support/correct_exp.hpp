@@ -22,8 +22,8 @@ double correct(Fn f, double x);
 // than read from the fixture.
 bool have_mpfr();
 
-// The fixture's rows: function, argument, and the results rounding to
-// nearest, downward, upward and toward zero.
+// The fixture's rows: function, argument, and the results in the four
+// rounding modes, in the order of kelmora::host::kRoundingModes.
 struct FixtureRow {
     Fn fn;
     double x;
@@ -31,11 +31,6 @@ struct FixtureRow {
 };
 const std::vector<FixtureRow>& fixture();
 std::string fixture_path();
-
-// The four modes in the order of FixtureRow::r.
-extern const int kModes[4];
-extern const char* const kModeNames[4];
-int mode_index(int fe_mode);
 
 // The temperatures whose isotherm and viscosity arguments the fixture holds:
 // the states of the entry-point suites are drawn from them wherever MPFR is

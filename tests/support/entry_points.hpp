@@ -1,53 +1,46 @@
-// The eight entry points with what each writes, for suites that go over all
-// of them: the reference evaluation of the same state, and the state laid
-// out in packed arrays.
+// The eight entry points of the host-side table, each with its linked name
+// and the reference evaluation of what it writes, for suites that go over
+// all of them; and the state laid out in packed arrays.
 #pragma once
 
 #include <kelmora.h>
 
-#include <cstdint>
 #include <vector>
 
+#include "entry_table.hpp"
 #include "reference.hpp"
 
 namespace kelmora::test {
 
-struct EntryPoint {
-    const char* name;
-    kelmora_entry_fn* fn;
+struct EntryPoint : host::EntryPoint {
+    kelmora_entry_fn* fn;  // the linked name
     std::vector<double> (*expected)(const reference::State&);
-    bool composition_first = false;  // its first real input is the composition
 };
 
-inline const EntryPoint kEntryPoints[] = {
-    {"QUORAX_PUAVMOLW", QUORAX_PUAVMOLW, reference::mean_molecular_weight, true},
-    {"QUORAX_PUGDH", QUORAX_PUGDH,
+inline constexpr EntryPoint kEntryPoints[] = {
+    {host::entry_point("QUORAX_PUAVMOLW"), QUORAX_PUAVMOLW, reference::mean_molecular_weight},
+    {host::entry_point("QUORAX_PUGDH"), QUORAX_PUGDH,
      [](const reference::State& s) { return reference::heats_of_adsorption(s.count); }},
-    {"QUORAX_PUGENTHM", QUORAX_PUGENTHM, reference::enthalpy},
-    {"QUORAX_PUGHCAPMCV", QUORAX_PUGHCAPMCV, reference::heat_capacity},
-    {"QUORAX_PUGISOPP", QUORAX_PUGISOPP, reference::loadings},
-    {"QUORAX_PUGMTC", QUORAX_PUGMTC, reference::mass_transfer},
-    {"QUORAX_PUGVISC", QUORAX_PUGVISC, reference::viscosity},
-    {"QUORAX_PUMOLWTS", QUORAX_PUMOLWTS, [](const reference::State&) { return std::vector<double>{}; }},
+    {host::entry_point("QUORAX_PUGENTHM"), QUORAX_PUGENTHM, reference::enthalpy},
+    {host::entry_point("QUORAX_PUGHCAPMCV"), QUORAX_PUGHCAPMCV, reference::heat_capacity},
+    {host::entry_point("QUORAX_PUGISOPP"), QUORAX_PUGISOPP, reference::loadings},
+    {host::entry_point("QUORAX_PUGMTC"), QUORAX_PUGMTC, reference::mass_transfer},
+    {host::entry_point("QUORAX_PUGVISC"), QUORAX_PUGVISC, reference::viscosity},
+    {host::entry_point("QUORAX_PUMOLWTS"), QUORAX_PUMOLWTS, [](const reference::State&) { return std::vector<double>{}; }},
 };
+constexpr bool in_table_order() {
+    for (std::size_t i = 0; i < std::size(kEntryPoints); ++i)
+        if (kEntryPoints[i].ordinal != host::kEntryPoints[i].ordinal) return false;
+    return std::size(kEntryPoints) == host::kEntryCount;
+}
+static_assert(in_table_order(), "every entry point of the table, in its order");
 
-// One state in packed form: RIN = (P, y1, y2, T) so that no input sits at
-// the position its number suggests; the output at ROUT(3).
-struct Packed {
-    double rin[4];
-    std::int64_t iin[4];
-    std::int64_t rinpos[6] = {4, 1, 2, 1, 1, 1};
-    std::int64_t rinpos_composition_first[1] = {2};
-    std::int64_t routpos = 3;
-
-    explicit Packed(const reference::State& s)
-        : rin{s.P, s.y[0], s.y[1], s.T}, iin{s.count, s.count, s.count, s.count} {}
-
-    // Calls the entry point `e`, through `fn` when given (an address the
-    // loader resolved) and otherwise through the linked name.
+// One state in the host-side packed form, called through the linked name
+// or through an address the loader resolved.
+struct Packed : host::Packed {
+    using host::Packed::Packed;
     void call(const EntryPoint& e, double* rout, kelmora_entry_fn* fn = nullptr) const {
-        const std::int64_t* positions = e.composition_first ? rinpos_composition_first : rinpos;
-        (fn ? fn : e.fn)(rin, iin, rout, nullptr, positions, &routpos, nullptr);
+        host::Packed::call(fn ? fn : e.fn, e, rout);
     }
 };
 

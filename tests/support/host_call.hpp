@@ -15,6 +15,23 @@
 
 namespace kelmora::test {
 
+// Calls `fn` with ROUT = rout, refilled with the sentinel first, and returns
+// the `written` doubles from ROUT(outpos) on, checking that every other
+// element of ROUT kept its sentinel.
+inline std::vector<double> call_checked(kelmora_entry_fn* fn, const double* rin, const std::int64_t* iin,
+                                        const std::int64_t* rinpos, std::int64_t outpos, std::vector<double>& rout,
+                                        std::size_t written, void* aux4 = nullptr, void* aux7 = nullptr) {
+    rout.assign(rout.size(), kSentinel);
+    fn(rin, iin, rout.data(), aux4, rinpos, &outpos, aux7);
+    const auto first = static_cast<std::size_t>(outpos - 1);
+    for (std::size_t i = 0; i < rout.size(); ++i) {
+        if (i >= first && i < first + written) continue;
+        EXPECT_EQ(bits_of(rout[i]), bits_of(kSentinel)) << "ROUT(" << i + 1 << ") was written";
+    }
+    return {rout.begin() + static_cast<std::ptrdiff_t>(first),
+            rout.begin() + static_cast<std::ptrdiff_t>(first + written)};
+}
+
 struct HostCall {
     // Positions (1-based) of the six real inputs: T, P, composition, and
     // three inputs that only contribute addresses.
@@ -40,18 +57,10 @@ struct HostCall {
     // checking that every other element of ROUT kept its sentinel.
     std::vector<double> run(kelmora_entry_fn* fn, std::size_t written, void* aux4 = nullptr,
                             void* aux7 = nullptr) {
-        rout.assign(rout.size(), kSentinel);
         // The mean molecular weight takes the composition as its first real
         // input: a host points RINPOS(1) at it.
         const std::int64_t* positions = fn == QUORAX_PUAVMOLW ? &rinpos[2] : rinpos.data();
-        fn(rin.data(), iin.data(), rout.data(), aux4, positions, &outpos, aux7);
-        const auto first = static_cast<std::size_t>(outpos - 1);
-        for (std::size_t i = 0; i < rout.size(); ++i) {
-            if (i >= first && i < first + written) continue;
-            EXPECT_EQ(bits_of(rout[i]), bits_of(kSentinel)) << "ROUT(" << i + 1 << ") was written";
-        }
-        return {rout.begin() + static_cast<std::ptrdiff_t>(first),
-                rout.begin() + static_cast<std::ptrdiff_t>(first + written)};
+        return call_checked(fn, rin.data(), iin.data(), positions, outpos, rout, written, aux4, aux7);
     }
 };
 

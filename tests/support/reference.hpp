@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "correct_exp.hpp"
+#include "entry_table.hpp"
 
 namespace kelmora::reference {
 
-struct State {
-    double T = 300.0;
-    double P = 5.0;
-    double y[2] = {0.75, 0.25};
-    std::int64_t count = 2;
-};
+using State = host::State;
 
 namespace k {
 inline constexpr double mw[2] = {2.0, 0x1.c0354p+4};  // 28.013f

@@ -21,7 +21,6 @@ public:
     // Opens the library at `path`; on failure returns false and keeps the
     // loader's own message in error().
     bool open(const std::string& path);
-    bool is_open() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
     // The file the loader actually mapped (after its search), or the path
     // given where the platform cannot tell.

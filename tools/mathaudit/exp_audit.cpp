@@ -41,11 +41,10 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
+#include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
+#include "mpfr_rounding.hpp"
+#include "progress.hpp"
 
 namespace {
 
@@ -89,15 +88,8 @@ double double_of(std::uint64_t b) { return km::detail::from_bits(b); }
 
 enum Function { kExp, kExp10, kFunctions };
 
-struct Mode {
-    const char* name;
-    int fe;
-    mpfr_rnd_t rnd;
-};
-const Mode kModes[4] = {{"nearest", FE_TONEAREST, MPFR_RNDN},
-                        {"upward", FE_UPWARD, MPFR_RNDU},
-                        {"downward", FE_DOWNWARD, MPFR_RNDD},
-                        {"toward-zero", FE_TOWARDZERO, MPFR_RNDZ}};
+namespace kh = kelmora::host;
+using Mode = kh::RoundingMode;
 
 // The kinds of argument, each a share of the draws (in 1/100).
 enum Kind { kUniform, kLogUniform, kThreshold, kNearInteger, kNearStep, kKinds };
@@ -247,20 +239,26 @@ void set_binary64_range() {
     mpfr_set_emax(1024);
 }
 
+// Progress on stderr (a terminal only): arguments checked, mismatches found.
+kh::Progress* g_progress = nullptr;
+std::uint64_t all_wrong(const Tally& t) { return t.mismatches + t.pair_mismatches + t.accurate_mismatches; }
+
 // Flush-to-zero and denormals-are-zero for the checked calls (--ftz).
 bool g_ftz = false;
-constexpr unsigned kFtzDaz = 0x8040;  // MXCSR bits FZ (15) and DAZ (6)
+#if KELMORA_HAVE_FLUSH_TO_ZERO
+thread_local kh::FlushToZeroSetting t_before_ftz;
+#endif
 
 // The caller's state for the checked calls, per thread; and back.
 void enter_mode(const Mode& m) {
     std::fesetround(m.fe);
-#if defined(__SSE__)
-    if (g_ftz) _mm_setcsr(_mm_getcsr() | kFtzDaz);
+#if KELMORA_HAVE_FLUSH_TO_ZERO
+    if (g_ftz) t_before_ftz = kh::flush_to_zero_on();
 #endif
 }
 void leave_mode() {
-#if defined(__SSE__)
-    if (g_ftz) _mm_setcsr(_mm_getcsr() & ~kFtzDaz);
+#if KELMORA_HAVE_FLUSH_TO_ZERO
+    if (g_ftz) kh::restore_flush_to_zero(t_before_ftz);
 #endif
     std::fesetround(FE_TONEAREST);
 }
@@ -303,7 +301,7 @@ constexpr std::uint64_t kBlock = 1 << 16;
 
 void check_one(Function f, const Mode& m, double x, Kind kind, Reference& ref, Tally& t, double& got) {
     got = kernel(f, x);
-    const double want = ref(f, x, m.rnd);
+    const double want = ref(f, x, kh::mpfr_rounding(m));
     ++t.arguments;
     ++t.drawn[kind];
     if (g_ftz && (std::fabs(x) < 0x1p-1022 || std::fabs(want) < 0x1p-1022) && x != 0.0) {
@@ -386,7 +384,9 @@ Tally run(Function f, const Mode& m, std::uint64_t count, std::uint64_t seed, in
                 const std::uint64_t b = next.fetch_add(1);
                 if (b >= blocks) break;
                 const std::uint64_t n = b + 1 == blocks ? count - b * kBlock : kBlock;
+                const std::uint64_t checked = mine.arguments, wrong = all_wrong(mine);
                 run_block(f, m, seed, b, n, ref, mine);
+                if (g_progress) g_progress->advance(mine.arguments - checked, all_wrong(mine) - wrong);
             }
             leave_mode();
             std::lock_guard<std::mutex> g(lock);
@@ -516,11 +516,11 @@ int main(int argc, char** argv) {
             reduction_edges = true;
             continue;  // takes no value
         } else if (a == "--ftz") {
-#if defined(__SSE__)
+#if KELMORA_HAVE_FLUSH_TO_ZERO
             g_ftz = true;
             continue;  // takes no value
 #else
-            usage_error("--ftz: needs SSE (MXCSR)");
+            usage_error("--ftz: no flush-to-zero control on this target");
 #endif
         } else if (a == "--exp-cases" || a == "--exp10-cases") {
             if (v == nullptr) usage_error(a + ": missing file name");
@@ -543,12 +543,18 @@ int main(int argc, char** argv) {
                   count, directed, threads, seed, reduction_edges ? " --reduction-edges" : "",
                   g_ftz ? " --ftz (subnormal arguments and results skipped)" : "");
     std::uint64_t all_mismatches = 0;
+    std::uint64_t total = 0;
+    for (int fi = 0; fi < kFunctions; ++fi) total += cases[fi].size() * kh::kRoundingModeCount + count + 3 * directed;
+    kh::Progress progress("kelmora-exp-audit", "arguments", total, true);
+    g_progress = &progress;
     const auto start = std::chrono::steady_clock::now();
     for (int fi = 0; fi < kFunctions; ++fi) {
         if (cases[fi].empty()) continue;
         const Function f = static_cast<Function>(fi);
-        for (const Mode& m : kModes) {
+        for (const Mode& m : kh::kRoundingModes) {
             const Tally t = run_cases(f, m, cases[fi]);
+            progress.advance(t.arguments, t.mismatches + t.accurate_mismatches);
+            progress.clear();
             ok &= out("%-5s %-11s cases %" PRIu64 "  mismatches %" PRIu64 "  accurate path alone: %" PRIu64
                       " checked, %" PRIu64 " mismatches\n",
                       f == kExp ? "exp" : "exp10", m.name, t.arguments, t.mismatches, t.accurate_checked,
@@ -561,11 +567,12 @@ int main(int argc, char** argv) {
     ok &= std::fflush(stdout) == 0;
     for (int fi = 0; fi < kFunctions; ++fi) {
         const Function f = static_cast<Function>(fi);
-        for (const Mode& m : kModes) {
+        for (const Mode& m : kh::kRoundingModes) {
             const std::uint64_t n = m.fe == FE_TONEAREST ? count : directed;
             const auto t0 = std::chrono::steady_clock::now();
             const Tally t = run(f, m, n, seed, static_cast<int>(threads));
             const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            progress.clear();
             std::uint64_t range = 0, failed = 0;
             for (int k = 0; k < kKinds; ++k) {
                 range += t.fast_range[k];
@@ -594,6 +601,7 @@ int main(int argc, char** argv) {
             all_mismatches += t.mismatches + t.pair_mismatches + t.accurate_mismatches;
         }
     }
+    progress.finish();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ok &= out("total mismatches %" PRIu64 "  %.0f s\n", all_mismatches, secs);
     ok &= std::fflush(stdout) == 0;

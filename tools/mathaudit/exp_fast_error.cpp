@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
 
 namespace {
@@ -36,13 +37,8 @@ namespace kd = km::detail;
 
 kd::Terms<double> terms_of(bool ten, double x) { return ten ? kd::exp10_terms(x) : kd::exp_terms(x); }
 
-struct Mode {
-    const char* name;
-    int fe;
-    unsigned index;
-};
-const Mode kModes[4] = {{"nearest", FE_TONEAREST, 0}, {"upward", FE_UPWARD, 1}, {"downward", FE_DOWNWARD, 2},
-                        {"toward-zero", FE_TOWARDZERO, 3}};
+namespace kh = kelmora::host;
+using Mode = kh::RoundingMode;
 
 class Generator {  // splitmix64
 public:
@@ -107,7 +103,7 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                 if (blk >= blocks) break;
                 // One generator per (seed, function, mode, block); splitmix64
                 // scrambles the seed, so nearby seeds give unrelated streams.
-                Generator g(Generator((seed << 20) ^ (blk << 3) ^ (static_cast<std::uint64_t>(mode.index) << 1) ^
+                Generator g(Generator((seed << 20) ^ (blk << 3) ^ (static_cast<std::uint64_t>(kh::rounding_mode_index(mode.fe)) << 1) ^
                                       (ten ? 1u : 0u))
                                 .next());
                 const std::uint64_t n = blk + 1 == blocks ? count - blk * kBlock : kBlock;
@@ -203,7 +199,7 @@ int main(int argc, char** argv) {
                           count, threads, seed) >= 0;
     bool sound = true;
     for (int f = 0; f < 2; ++f) {
-        for (const Mode& m : kModes) {
+        for (const Mode& m : kh::kRoundingModes) {
             const Result r = measure(f == 1, m, count, seed, static_cast<int>(threads));
             ok &= std::printf("%-5s %-11s arguments %" PRIu64 "  max |S + hq + rest - V| = %a = 2^%.2f at x = %a"
                               "  max |hq + rest| = 2^%.2f  bracket failures %" PRIu64 "\n",

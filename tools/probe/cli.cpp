@@ -171,7 +171,11 @@ Options parse_command_line(int argc, char** argv) {
         } else if (name == "--composition" && state_mode) {
             parse_composition(value, o.state);
         } else if (name == "--count" && state_mode) {
-            const auto n = parse_integer(value);
+            bool out_of_range = false;
+            const auto n = parse_integer(value, &out_of_range);
+            if (out_of_range)
+                throw UsageError("--count: '" + std::string(value) +
+                                 "' is out of range (a count is from -9223372036854775808 to 9223372036854775807)");
             if (!n) throw UsageError("--count: '" + std::string(value) + "' is not a whole number");
             o.state.count = *n;
         } else if (name == "--max-ulps" && o.mode == Mode::Compare) {

@@ -12,16 +12,9 @@
 #include "library.hpp"
 #include "modes.hpp"
 #include "plot.hpp"
+#include "progress.hpp"
 #include "report.hpp"
 #include "ulp.hpp"
-
-#if defined(_WIN32)
-#include <io.h>
-#define KELMORA_ISATTY _isatty
-#else
-#include <unistd.h>
-#define KELMORA_ISATTY isatty
-#endif
 
 namespace kelmora::probe {
 
@@ -100,18 +93,16 @@ int run_compare(const Options& o, Sink& out) {
     const EntryPoints b = resolve(lib_b, path_b);
 
     const Grid grid;
-    const bool progress = KELMORA_ISATTY(2) != 0;
+    host::Progress progress("kelmora-probe compare", "states", grid.size());
     std::array<Tally, kEntryCount> tally{};
     // The map: the largest distance at each physical temperature and pressure.
     std::map<std::pair<double, double>, std::uint64_t> map;
     for (std::size_t n = 0; n < grid.size(); ++n) {
-        if (progress && n % 2000 == 0)
-            std::fprintf(stderr, "\rcompare: %zu/%zu states", n, grid.size());
         const State state = grid.at(n);
         const bool on_map = !o.plot_file.empty() && physical(state);
         for (std::size_t e = 0; e < kEntryCount; ++e) {
-            const Outputs ra = evaluate(a[e], kEntries[e], state);
-            const Outputs rb = evaluate(b[e], kEntries[e], state);
+            const Outputs ra = evaluate(a[e], kEntryPoints[e], state);
+            const Outputs rb = evaluate(b[e], kEntryPoints[e], state);
             Tally& t = tally[e];
             ++t.states;
             bool identical = true;
@@ -132,8 +123,9 @@ int run_compare(const Options& o, Sink& out) {
                 cell = std::max(cell, worst);
             }
         }
+        progress.advance(1);
     }
-    if (progress) std::fprintf(stderr, "\rcompare: %zu/%zu states\n", grid.size(), grid.size());
+    progress.finish();
 
     std::size_t beyond = 0;
     for (const auto& t : tally) beyond += t.beyond;
@@ -168,7 +160,7 @@ int run_compare(const Options& o, Sink& out) {
     std::vector<Cell> row(table.columns.size());
     for (std::size_t e = 0; e < kEntryCount; ++e) {
         const Tally& t = tally[e];
-        row[0] = Cell::of_text(kEntries[e].name);
+        row[0] = Cell::of_text(kEntryPoints[e].name);
         row[1] = Cell::count(t.states);
         row[2] = Cell::count(t.identical);
         row[3] = ulps_cell(t.max_ulps);

@@ -62,8 +62,8 @@ host::Library load_library_or_own(const std::string& path) {
 EntryPoints resolve(const host::Library& lib, const std::string& path) {
     EntryPoints fns{};
     for (std::size_t i = 0; i < kEntryCount; ++i) {
-        fns[i] = lib.entry(kEntries[i].name);
-        if (!fns[i]) throw UsageError(path + ": " + kEntries[i].name + " is not exported");
+        fns[i] = lib.entry(kEntryPoints[i].name);
+        if (!fns[i]) throw UsageError(path + ": " + kEntryPoints[i].name + " is not exported");
     }
     return fns;
 }

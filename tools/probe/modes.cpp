@@ -6,6 +6,7 @@
 
 #include "library.hpp"
 #include "numbers.hpp"
+#include "progress.hpp"
 #include "report.hpp"
 
 namespace kelmora::probe {
@@ -44,10 +45,10 @@ int run_state(const Options& o, Sink& out) {
     writer->begin(table);
     std::vector<Cell> row(table.columns.size());
     for (std::size_t e = 0; e < kEntryCount; ++e) {
-        const Outputs r = evaluate(fns[e], kEntries[e], o.state);
-        row[0] = Cell::of_text(kEntries[e].name);
-        row[1] = Cell::of_text(kEntries[e].property);
-        row[2] = Cell::of_text(kEntries[e].unit);
+        const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
+        row[0] = Cell::of_text(kEntryPoints[e].name);
+        row[1] = Cell::of_text(kEntryPoints[e].property);
+        row[2] = Cell::of_text(kEntryPoints[e].unit);
         row[3] = Cell::of_reals(r.v, r.n);
         row[4] = row[2];
         writer->row(row);
@@ -73,10 +74,10 @@ int run_sweep(const Options& o, Sink& out) {
     Table table;
     table.columns = {{"T", kNumberWidth, {"T"}, "T"}, {"P", kNumberWidth, {"P"}, "P"}};
     for (std::size_t e = 0; e < kEntryCount; ++e) {
-        const std::size_t n = outputs_for(kEntries[e], o.state.count);
+        const std::size_t n = outputs_for(kEntryPoints[e], o.state.count);
         for (std::size_t k = 0; k < n; ++k) {
-            std::string name = kEntries[e].column;
-            if (kEntries[e].output == Output::PerComponent) name += std::to_string(k + 1);
+            std::string name = kEntryPoints[e].column;
+            if (kEntryPoints[e].output == Output::PerComponent) name += std::to_string(k + 1);
             table.columns.push_back({name, kNumberWidth, {name}, name});
             sources.push_back({e, k});
         }
@@ -93,6 +94,9 @@ int run_sweep(const Options& o, Sink& out) {
     const auto writer = make_writer(o.format, out);
     writer->begin(table);
     std::vector<Cell> row(table.columns.size());
+    // Progress only where the rows go elsewhere than the terminal.
+    host::Progress progress("kelmora-probe sweep", "states", std::uint64_t(n_temperatures) * n_pressures, false,
+                            !host::is_terminal(1));
     State s = o.state;
     for (std::size_t i = 0; i < n_temperatures; ++i) {
         s.T = o.temperature.at(i);
@@ -100,14 +104,16 @@ int run_sweep(const Options& o, Sink& out) {
             s.P = o.pressure.at(j);
             Outputs results[kEntryCount];
             for (std::size_t e = 0; e < kEntryCount; ++e)
-                results[e] = evaluate(fns[e], kEntries[e], s);
+                results[e] = evaluate(fns[e], kEntryPoints[e], s);
             row[0] = Cell::real(s.T);
             row[1] = Cell::real(s.P);
             for (std::size_t c = 0; c < sources.size(); ++c)
                 row[2 + c] = Cell::real(results[sources[c].entry].v[sources[c].index]);
             writer->row(row);
+            progress.advance(1);
         }
     }
+    progress.finish();
     writer->end({});
     return 0;
 }
@@ -118,12 +124,12 @@ int run_exports(const Options& o, Sink& out) {
     const bool ordinals = host::has_ordinals();
 
     struct Row {
-        const EntryInfo* info;
+        const EntryPoint* info;
         std::string status;
     };
     std::vector<Row> rows;
     bool ok = true;
-    for (const auto& e : kEntries) {
+    for (const auto& e : kEntryPoints) {
         kelmora_entry_fn* named = lib.entry(e.name);
         std::string status = named ? "ok" : "missing";
         if (named && ordinals) {

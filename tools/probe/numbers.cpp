@@ -54,12 +54,13 @@ ParsedDouble parse_double(std::string_view text) {
     return {Status::Ok, value};
 }
 
-std::optional<std::int64_t> parse_integer(std::string_view text) {
+std::optional<std::int64_t> parse_integer(std::string_view text, bool* out_of_range) {
     std::int64_t value = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (first != last && *first == '+') ++first;
     const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (out_of_range) *out_of_range = ec == std::errc::result_out_of_range && ptr == last && first != last;
     if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
     return value;
 }
@@ -86,12 +87,6 @@ void append_json_number(std::string& out, double x) {
     else append_shortest(out, x);
 }
 
-std::string json_number(double x) {
-    std::string out;
-    append_json_number(out, x);
-    return out;
-}
-
 void append_json_string(std::string& out, std::string_view s) {
     out += '"';
     for (const char c : s) {
@@ -112,12 +107,6 @@ void append_json_string(std::string& out, std::string_view s) {
         }
     }
     out += '"';
-}
-
-std::string json_string(std::string_view s) {
-    std::string out;
-    append_json_string(out, s);
-    return out;
 }
 
 }  // namespace kelmora::probe

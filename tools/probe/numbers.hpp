@@ -26,7 +26,10 @@ struct ParsedDouble {
 // a zero: it is reported as out of range. Subnormal values are numbers like
 // any other.
 ParsedDouble parse_double(std::string_view text);
-std::optional<std::int64_t> parse_integer(std::string_view text);
+// A whole number in decimal, signed or not; nothing for any other text.
+// Where `out_of_range` is given it tells a whole number beyond the 64-bit
+// range from text that is not a whole number at all.
+std::optional<std::int64_t> parse_integer(std::string_view text, bool* out_of_range = nullptr);
 
 // Shortest round-trip form: "8.503250122070312", "nan", "inf", "-inf".
 std::string shortest(double x);
@@ -34,9 +37,7 @@ void append_shortest(std::string& out, double x);
 // The same for JSON, where non-finite values are the strings "NaN",
 // "Infinity" and "-Infinity".
 void append_json_number(std::string& out, double x);
-std::string json_number(double x);
 // A JSON string literal.
 void append_json_string(std::string& out, std::string_view s);
-std::string json_string(std::string_view s);
 
 }  // namespace kelmora::probe

@@ -24,14 +24,15 @@ struct Property {
     const char* entry;  // the entry point that computes it
     Axis axis;
     const char* label;  // the value axis: the quantity and its unit
+    bool uses_pressure;  // whether the model's value depends on the pressure
 };
 
 const Property kProperties[] = {
-    {"loading", "QUORAX_PUGISOPP", Axis::Pressure, "loading"},
-    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient"},
-    {"viscosity", "QUORAX_PUGVISC", Axis::Temperature, "viscosity (Pa s)"},
-    {"enthalpy", "QUORAX_PUGENTHM", Axis::Temperature, "enthalpy (kJ/mol)"},
-    {"heat-capacity", "QUORAX_PUGHCAPMCV", Axis::Temperature, "heat capacity (kJ/(mol K))"},
+    {"loading", "QUORAX_PUGISOPP", Axis::Pressure, "loading", true},
+    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient", true},
+    {"viscosity", "QUORAX_PUGVISC", Axis::Temperature, "viscosity (Pa s)", false},
+    {"enthalpy", "QUORAX_PUGENTHM", Axis::Temperature, "enthalpy (kJ/mol)", false},
+    {"heat-capacity", "QUORAX_PUGHCAPMCV", Axis::Temperature, "heat capacity (kJ/(mol K))", false},
 };
 
 const char* const kComponentNames[] = {"hydrogen", "nitrogen"};
@@ -94,7 +95,7 @@ const Property& property_named(const std::string& name) {
 
 std::size_t entry_index(const char* name) {
     for (std::size_t e = 0; e < kEntryCount; ++e)
-        if (std::strcmp(kEntries[e].name, name) == 0) return e;
+        if (std::strcmp(kEntryPoints[e].name, name) == 0) return e;
     throw std::logic_error(std::string("no entry point ") + name);
 }
 
@@ -157,8 +158,12 @@ int run_plot(const Options& o, Sink& out) {
     const char* x_option = against_pressure ? "--pressure" : "--temperature";
     if (x.count() < 2)
         throw UsageError(std::string(x_option) + ": the axis of the plot needs a range START:STOP:STEP");
+    // A family of pressures would draw the same curve again and again.
+    if (!property.uses_pressure && family.count() > 1)
+        throw UsageError("--pressure: " + std::string(property.name) +
+                         " does not depend on the pressure; give one value");
     const std::size_t e = entry_index(property.entry);
-    const std::size_t per_state = outputs_for(kEntries[e], o.state.count);
+    const std::size_t per_state = outputs_for(kEntryPoints[e], o.state.count);
     if (per_state == 0)
         throw UsageError("--count: a count of " + std::to_string(o.state.count) +
                          " gives no value to draw");
@@ -179,20 +184,25 @@ int run_plot(const Options& o, Sink& out) {
     State s = o.state;
     for (std::size_t f = 0; f < family.count(); ++f) {
         const double v = family.at(f);
-        const std::string which = against_pressure ? "T = " + shortest(v) + " K" : "P = " + shortest(v);
+        // The other variable, where the property depends on it.
+        const std::string which = against_pressure          ? "T = " + shortest(v) + " K"
+                                  : property.uses_pressure ? "P = " + shortest(v)
+                                                           : std::string();
         const std::size_t first = curves.size();
         for (std::size_t k = 0; k < per_state; ++k) {
+            std::string title = kEntryPoints[e].output == Output::PerComponent
+                                    ? std::string(k < 2 ? kComponentNames[k] : "component")
+                                    : (o.reference || which.empty() ? "kelmora" : "");
+            if (!which.empty()) title += (title.empty() ? "" : ", ") + which;
             Curve c;
-            c.title = kEntries[e].output == Output::PerComponent
-                          ? std::string(k < 2 ? kComponentNames[k] : "component") + ", " + which
-                          : (o.reference ? "kelmora, " + which : which);
+            c.title = title;
             curves.push_back(std::move(c));
         }
         (against_pressure ? s.T : s.P) = v;
         for (std::size_t i = 0; i < x.count(); ++i) {
             const double xv = x.at(i);
             (against_pressure ? s.P : s.T) = xv;
-            const Outputs r = evaluate(fns[e], kEntries[e], s);
+            const Outputs r = evaluate(fns[e], kEntryPoints[e], s);
             for (std::size_t k = 0; k < per_state; ++k) curves[first + k].add(xv, r.v[k]);
         }
     }
@@ -203,7 +213,7 @@ int run_plot(const Options& o, Sink& out) {
                          " has no finite value in the range given");
 
     const std::string title =
-        o.title.empty() ? std::string(kEntries[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
+        o.title.empty() ? std::string(kEntryPoints[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
                               shortest(o.state.y[1]) + " (" + file_name(path) + ")"
                         : o.title;
     std::string script = script_head(o, title);

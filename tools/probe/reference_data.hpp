@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 
 namespace kelmora::probe::reference {
 
@@ -54,7 +53,6 @@ inline constexpr Point kPoints[] = {
     {Quantity::HeatCapacity, 2, 300.0, 29.11},
     {Quantity::HeatCapacity, 2, 600.0, 30.11},
 };
-inline constexpr std::size_t kPointCount = std::size(kPoints);
 
 inline constexpr const Source& source_of(Quantity q) {
     return q == Quantity::Viscosity ? kSources[0] : kSources[1];

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace kelmora::test::model {
+namespace kelmora::model_tables {
 
 struct Table {
     std::string name;
@@ -46,4 +46,4 @@ Parsed parse(const std::string& document);
 // not pair up (`why` says which).
 std::optional<std::string> rewrite(const std::string& document, std::string& why);
 
-}  // namespace kelmora::test::model
+}  // namespace kelmora::model_tables

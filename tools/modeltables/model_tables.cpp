@@ -1,4 +1,4 @@
-#include "support/model_tables.hpp"
+#include "model_tables.hpp"
 
 #include <kelmora.h>
 
@@ -10,10 +10,11 @@
 #include <cstring>
 #include <limits>
 
+#include "entry_table.hpp"
 #include "kelmora/props/components.hpp"
 #include "reference_data.hpp"
 
-namespace kelmora::test::model {
+namespace kelmora::model_tables {
 
 namespace {
 
@@ -21,50 +22,33 @@ namespace ref = kelmora::probe::reference;
 
 // --- calling the library ---------------------------------------------------
 
-struct EntryPoint {
-    const char* name;
+// An entry point of the host-side table with its linked name.
+struct EntryPoint : host::EntryPoint {
     kelmora_entry_fn* fn;
-    bool per_component;
-    bool composition_first;
 };
 
-const EntryPoint kMolecularWeight{"QUORAX_PUAVMOLW", QUORAX_PUAVMOLW, false, true};
-const EntryPoint kHeatOfAdsorption{"QUORAX_PUGDH", QUORAX_PUGDH, true, false};
-const EntryPoint kEnthalpy{"QUORAX_PUGENTHM", QUORAX_PUGENTHM, false, false};
-const EntryPoint kHeatCapacity{"QUORAX_PUGHCAPMCV", QUORAX_PUGHCAPMCV, false, false};
-const EntryPoint kLoading{"QUORAX_PUGISOPP", QUORAX_PUGISOPP, true, false};
-const EntryPoint kMassTransfer{"QUORAX_PUGMTC", QUORAX_PUGMTC, true, false};
-const EntryPoint kViscosity{"QUORAX_PUGVISC", QUORAX_PUGVISC, false, false};
+const EntryPoint kMolecularWeight{host::entry_point("QUORAX_PUAVMOLW"), QUORAX_PUAVMOLW};
+const EntryPoint kHeatOfAdsorption{host::entry_point("QUORAX_PUGDH"), QUORAX_PUGDH};
+const EntryPoint kEnthalpy{host::entry_point("QUORAX_PUGENTHM"), QUORAX_PUGENTHM};
+const EntryPoint kHeatCapacity{host::entry_point("QUORAX_PUGHCAPMCV"), QUORAX_PUGHCAPMCV};
+const EntryPoint kLoading{host::entry_point("QUORAX_PUGISOPP"), QUORAX_PUGISOPP};
+const EntryPoint kMassTransfer{host::entry_point("QUORAX_PUGMTC"), QUORAX_PUGMTC};
+const EntryPoint kViscosity{host::entry_point("QUORAX_PUGVISC"), QUORAX_PUGVISC};
 
-struct State {
-    double T = 300.0;
-    double P = 5.0;
-    double y1 = 0.75, y2 = 0.25;
-    std::int64_t count = 2;
-};
+using host::State;
 
-// One packed call: RIN = (P, -, y1, y2, -, T), the output at ROUT(3) in a
-// pool of a marker pattern; returns the doubles the entry point wrote (a
-// place it left as it was ends the list).
+// One packed call, ROUT filled with the unwritten pattern; returns the
+// doubles the entry point wrote (a place it left as it was ends the list).
 std::vector<double> call(const EntryPoint& e, const State& s) {
-    const double rin[6] = {s.P, 0.0, s.y1, s.y2, 0.0, s.T};
-    const std::int64_t iin[4] = {s.count, s.count, s.count, s.count};
-    const std::int64_t positions[6] = {6, 1, 3, 2, 2, 2};
-    const std::int64_t composition_first[1] = {3};
-    const std::int64_t routpos = 3;
-    constexpr std::uint64_t kUntouched = 0x7ff4dead0000beefull;
-    double untouched;
-    std::memcpy(&untouched, &kUntouched, sizeof untouched);
-    double rout[6];
-    for (double& v : rout) v = untouched;
-    e.fn(rin, iin, rout, nullptr, e.composition_first ? composition_first : positions, &routpos, nullptr);
-    const std::size_t places = e.per_component ? 2 : 1;
+    double rout[host::Packed::kRoutSize];
+    for (double& v : rout) v = host::unwritten_value();
+    host::Packed(s).call(e.fn, e, rout);
+    const std::size_t places = e.output == host::Output::PerComponent ? 2 : 1;
     std::vector<double> out;
     for (std::size_t k = 0; k < places; ++k) {
-        std::uint64_t b;
-        std::memcpy(&b, &rout[2 + k], sizeof b);
-        if (b == kUntouched) break;
-        out.push_back(rout[2 + k]);
+        const double v = rout[std::size_t(host::Packed::kOutputPosition) - 1 + k];
+        if (host::unwritten(v)) break;
+        out.push_back(v);
     }
     return out;
 }
@@ -95,7 +79,7 @@ std::string format(const char* f, ...) {
 std::string percent(double deviation) { return format("%+.1f %%", deviation); }
 std::string fine_percent(double deviation) { return format("%+.2f %%", deviation); }
 
-std::string composition(const State& s) { return shortest(s.y1) + ", " + shortest(s.y2); }
+std::string composition(const State& s) { return shortest(s.y[0]) + ", " + shortest(s.y[1]); }
 
 std::string joined(const std::vector<double>& v) {
     if (v.empty()) return "(nothing written)";
@@ -116,8 +100,8 @@ std::vector<ref::Point> points(ref::Quantity q, int component) {
 State pure(int component, double T) {
     State s;
     s.T = T;
-    s.y1 = component == 1 ? 1.0 : 0.0;
-    s.y2 = component == 1 ? 0.0 : 1.0;
+    s.y[0] = component == 1 ? 1.0 : 0.0;
+    s.y[1] = component == 1 ? 0.0 : 1.0;
     return s;
 }
 
@@ -253,7 +237,7 @@ std::string values(const EntryPoint& e, unsigned inputs, const char* result, con
 
 State at(double T, double P, double y1, double y2, std::int64_t count = 2) {
     State s;
-    s.T = T, s.P = P, s.y1 = y1, s.y2 = y2, s.count = count;
+    s.T = T, s.P = P, s.y[0] = y1, s.y[1] = y2, s.count = count;
     return s;
 }
 
@@ -454,4 +438,4 @@ std::optional<std::string> rewrite(const std::string& document, std::string& why
     return out;
 }
 
-}  // namespace kelmora::test::model
+}  // namespace kelmora::model_tables

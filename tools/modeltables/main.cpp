@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/model_tables.hpp"
+#include "model_tables.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ int fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace kelmora::test::model;
+    using namespace kelmora::model_tables;
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) return fail("usage: kelmora-model-tables [FILE]");
     if (argc == 1) {
         std::string out;

@@ -1,0 +1,103 @@
+// The caller's floating-point settings that kelmora runs under, as the
+// tests, the audits and the benchmarks set them: the four IEEE-754 rounding
+// modes, in one order with one name each, and flush-to-zero.
+//
+// Flush-to-zero is a property of the target's floating-point unit. On x86-64
+// it is two bits of MXCSR: FZ (results below the normal range become zero)
+// and DAZ (subnormal operands are read as zero). Code that sets it goes
+// through flush_to_zero_on() / restore_flush_to_zero() and tests
+// KELMORA_HAVE_FLUSH_TO_ZERO, so that another target adds its own control
+// here (behind the same functions) and every caller follows.
+#pragma once
+
+#include <cfenv>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#define KELMORA_HAVE_FLUSH_TO_ZERO 1
+#else
+#define KELMORA_HAVE_FLUSH_TO_ZERO 0
+#endif
+
+namespace kelmora::host {
+
+struct RoundingMode {
+    const char* name;
+    int fe;  // the <cfenv> macro
+};
+
+// In this order in every table, report and fixture column.
+inline constexpr RoundingMode kRoundingModes[4] = {
+    {"nearest", FE_TONEAREST}, {"upward", FE_UPWARD}, {"downward", FE_DOWNWARD}, {"toward-zero", FE_TOWARDZERO}};
+inline constexpr std::size_t kRoundingModeCount = sizeof kRoundingModes / sizeof kRoundingModes[0];
+
+// The position of a <cfenv> mode in kRoundingModes (0 for a value that is
+// none of the four).
+inline std::size_t rounding_mode_index(int fe) {
+    for (std::size_t i = 0; i < kRoundingModeCount; ++i)
+        if (kRoundingModes[i].fe == fe) return i;
+    return 0;
+}
+
+#if defined(__SSE__)
+
+inline constexpr unsigned kMxcsrFlushToZero = 1u << 15;      // FZ
+inline constexpr unsigned kMxcsrDenormalsAreZero = 1u << 6;  // DAZ
+inline constexpr unsigned kMxcsrExceptionFlags = 0x3fu;      // IE DE ZE OE UE PE: results, not settings
+static_assert((kMxcsrFlushToZero | kMxcsrDenormalsAreZero) == 0x8040u);
+
+// The control half of the floating-point state (the raised-exception flags
+// left out): the SSE unit's MXCSR and, where a caller might still use it,
+// the x87 control word. Two equal values mean the same settings.
+struct FloatControl {
+    unsigned mxcsr;
+    std::uint16_t x87;
+    bool operator==(const FloatControl& o) const { return mxcsr == o.mxcsr && x87 == o.x87; }
+    bool operator!=(const FloatControl& o) const { return !(*this == o); }
+};
+
+inline FloatControl float_control() {
+    FloatControl c;
+    c.mxcsr = _mm_getcsr() & ~kMxcsrExceptionFlags;
+    __asm__ volatile("fnstcw %0" : "=m"(c.x87));
+    return c;
+}
+
+// What flush_to_zero_on() found, for restore_flush_to_zero().
+struct FlushToZeroSetting {
+    unsigned bits;
+};
+
+// Sets flush-to-zero and denormals-are-zero in the calling thread and
+// returns what was set before.
+inline FlushToZeroSetting flush_to_zero_on() {
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr(csr | kMxcsrFlushToZero | kMxcsrDenormalsAreZero);
+    return {csr & (kMxcsrFlushToZero | kMxcsrDenormalsAreZero)};
+}
+
+// Puts back what flush_to_zero_on() found, leaving every other setting and
+// the exception flags raised since as they are.
+inline void restore_flush_to_zero(FlushToZeroSetting before) {
+    _mm_setcsr((_mm_getcsr() & ~(kMxcsrFlushToZero | kMxcsrDenormalsAreZero)) | before.bits);
+}
+
+#endif  // x86
+
+#if KELMORA_HAVE_FLUSH_TO_ZERO
+// Flush-to-zero for the lifetime of the object.
+class ScopedFlushToZero {
+public:
+    ScopedFlushToZero() : before_(flush_to_zero_on()) {}
+    ~ScopedFlushToZero() { restore_flush_to_zero(before_); }
+    ScopedFlushToZero(const ScopedFlushToZero&) = delete;
+    ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
+
+private:
+    FlushToZeroSetting before_;
+};
+#endif
+
+}  // namespace kelmora::host
