@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
@@ -29,6 +30,7 @@
 
 namespace kt = kelmora::test;
 namespace km = kelmora::math;
+namespace kh = kelmora::host;
 namespace ref = kelmora::reference;
 using kt::Fn;
 
@@ -181,7 +183,7 @@ double exact_partner(Fn f) { return f == Fn::Exp ? 0.0 : 2.0; }
 
 TEST(ExpFlags, EveryArgumentClassInEveryMode) {
     for (int m = 0; m < 4; ++m) {
-        std::fesetround(kt::kModes[m]);
+        std::fesetround(kh::kRoundingModes[m].fe);
         for (const auto& c : fixed_cases()) {
             const int scalar = flags_of_scalar(c.fn, c.x);
             const int pair = flags_of_pair(c.fn, c.x, c.x);
@@ -189,12 +191,12 @@ TEST(ExpFlags, EveryArgumentClassInEveryMode) {
             const int right = flags_of_pair(c.fn, exact_partner(c.fn), c.x);
             std::fesetround(FE_TONEAREST);
             const std::string where = std::string(name(c.fn)) + "(" + kt::show(c.x) + "), " + c.what + ", rounding " +
-                                      kt::kModeNames[m];
+                                      kh::kRoundingModes[m].name;
             EXPECT_EQ(names(scalar), names(c.flags)) << where;
             EXPECT_EQ(names(pair), names(c.flags)) << where << ", both lanes";
             EXPECT_EQ(names(left), names(c.flags)) << where << ", first lane beside an exact one";
             EXPECT_EQ(names(right), names(c.flags)) << where << ", second lane beside an exact one";
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
         }
         std::fesetround(FE_TONEAREST);
     }
@@ -206,11 +208,11 @@ TEST(ExpFlags, TheTableAgreesWithTheRule) {
     if (!kt::have_mpfr()) GTEST_SKIP() << "needs MPFR";
     for (int m = 0; m < 4; ++m) {
         for (const auto& c : fixed_cases()) {
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             const double r = kt::correct(c.fn, c.x);
             std::fesetround(FE_TONEAREST);
             EXPECT_EQ(names(expected_flags(c.fn, c.x, r)), names(c.flags))
-                << name(c.fn) << "(" << kt::show(c.x) << ") " << kt::kModeNames[m];
+                << name(c.fn) << "(" << kt::show(c.x) << ") " << kh::kRoundingModes[m].name;
         }
     }
 }
@@ -228,7 +230,7 @@ TEST(ExpFlags, SignallingNaNRaisesAtMostInvalid) {
 void check_rule(Fn f, const std::vector<double>& xs, const std::vector<std::vector<double>>& want) {
     for (int m = 0; m < 4; ++m) {
         std::vector<int> scalar(xs.size()), pair(xs.size());
-        std::fesetround(kt::kModes[m]);
+        std::fesetround(kh::kRoundingModes[m].fe);
         for (std::size_t i = 0; i < xs.size(); ++i) {
             scalar[i] = flags_of_scalar(f, xs[i]);
             if (i % 2 == 1) pair[i] = flags_of_pair(f, xs[i - 1], xs[i]);
@@ -242,17 +244,17 @@ void check_rule(Fn f, const std::vector<double>& xs, const std::vector<std::vect
                 continue;
             }
             if (scalar[i] != expect && ++failures <= 10)
-                ADD_FAILURE() << name(f) << "(" << kt::show(xs[i]) << ") rounding " << kt::kModeNames[m]
+                ADD_FAILURE() << name(f) << "(" << kt::show(xs[i]) << ") rounding " << kh::kRoundingModes[m].name
                               << ": raised " << names(scalar[i]) << ", want " << names(expect);
             if (i % 2 == 1) {
                 const int other = expected_flags(f, xs[i - 1], want[m][i - 1]);
                 if (other >= 0 && pair[i] != (expect | other) && ++failures <= 10)
                     ADD_FAILURE() << name(f) << "(" << kt::show(xs[i - 1]) << ", " << kt::show(xs[i])
-                                  << ") two lanes, rounding " << kt::kModeNames[m] << ": raised " << names(pair[i])
+                                  << ") two lanes, rounding " << kh::kRoundingModes[m].name << ": raised " << names(pair[i])
                                   << ", want " << names(expect | other);
             }
         }
-        EXPECT_EQ(failures, 0) << name(f) << " " << kt::kModeNames[m] << ", of " << xs.size();
+        EXPECT_EQ(failures, 0) << name(f) << " " << kh::kRoundingModes[m].name << ", of " << xs.size();
         EXPECT_LT(open, 3) << name(f) << ": results of 2^-1022 from below are not that common";
     }
 }
@@ -260,7 +262,7 @@ void check_rule(Fn f, const std::vector<double>& xs, const std::vector<std::vect
 std::vector<std::vector<double>> correct_values(Fn f, const std::vector<double>& xs) {
     std::vector<std::vector<double>> want(4);
     for (int m = 0; m < 4; ++m) {
-        std::fesetround(kt::kModes[m]);
+        std::fesetround(kh::kRoundingModes[m].fe);
         for (double x : xs) want[m].push_back(kt::correct(f, x));
         std::fesetround(FE_TONEAREST);
     }
@@ -301,7 +303,7 @@ TEST(ExpFlags, RaisedFlagsAreNeverCleared) {
             for (int raise : singles) {
                 volatile double in = c.x;
                 volatile double out;
-                std::fesetround(kt::kModes[m]);
+                std::fesetround(kh::kRoundingModes[m].fe);
                 std::feclearexcept(kFlags);
                 std::feraiseexcept(raise);
                 const int before = std::fetestexcept(kFlags);
@@ -314,7 +316,7 @@ TEST(ExpFlags, RaisedFlagsAreNeverCleared) {
                 std::feclearexcept(kFlags);
                 (void)out;
                 EXPECT_EQ(names(after), names(before | c.flags))
-                    << name(c.fn) << "(" << kt::show(c.x) << ") " << kt::kModeNames[m] << " with "
+                    << name(c.fn) << "(" << kt::show(c.x) << ") " << kh::kRoundingModes[m].name << " with "
                     << names(before) << " raised before";
                 EXPECT_EQ(names(after_pair), names(before | c.flags)) << "two lanes";
             }
@@ -346,7 +348,7 @@ TEST(ExpFlags, EntryPointsRaiseTheKernelsAndTheModelsFlags) {
             s.P = 1.5;
             s.y[0] = 0.75;
             s.y[1] = 0.25;
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             // The kernels' values and flags, each from a cleared state.
             double e[2], v[2];
             int kernels_iso = 0, kernels_visc = 0;
@@ -390,7 +392,7 @@ TEST(ExpFlags, EntryPointsRaiseTheKernelsAndTheModelsFlags) {
 
             kt::HostCall call;
             call.state(s.T, s.P, {s.y[0], s.y[1]});
-            std::fesetround(kt::kModes[m]);
+            std::fesetround(kh::kRoundingModes[m].fe);
             std::feclearexcept(kFlags);
             const auto loadings = call.run(QUORAX_PUGISOPP, 2);
             const int iso = std::fetestexcept(kFlags);
@@ -400,7 +402,7 @@ TEST(ExpFlags, EntryPointsRaiseTheKernelsAndTheModelsFlags) {
             std::fesetround(FE_TONEAREST);
             (void)loadings;
             (void)viscosity;
-            const std::string where = std::string(c.what) + ", T = " + kt::show(c.T) + ", " + kt::kModeNames[m];
+            const std::string where = std::string(c.what) + ", T = " + kt::show(c.T) + ", " + kh::kRoundingModes[m].name;
             EXPECT_EQ(names(iso), names(kernels_iso | model_iso)) << "QUORAX_PUGISOPP, " << where;
             EXPECT_EQ(names(visc), names(kernels_visc | model_visc)) << "QUORAX_PUGVISC, " << where;
         }
