@@ -147,7 +147,7 @@ double round_value(std::int32_t n, u128 series) {
     // product w is the value itself when that is a multiple of 2^-1075, else
     // lies strictly inside the same interval, so that the hardware rounds it
     // as the value and raises underflow and inexact as for the value, in the
-    // caller's mode (docs/numerics.md, "Subnormal results and the flags").
+    // caller's mode (docs/numerics.md, "Rounding V̂ in the caller's mode").
     const int shift = -1023 - e;
     const std::uint64_t cell = shift > 52 ? 0 : mantissa >> shift;
     const std::uint64_t dropped = shift > 52 ? mantissa : mantissa & ((std::uint64_t(1) << shift) - 1);
