@@ -28,7 +28,9 @@ ensure_packages() {
     fi
 }
 
-linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev)
+# gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof).
+linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev
+    gappa sollya python3)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest clang lld)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)

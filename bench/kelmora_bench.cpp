@@ -417,8 +417,9 @@ void register_entry_points() {
     // Throughput with every thread count from one to the cores present.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (const char* name : {"QUORAX_PUGISOPP", "QUORAX_PUGVISC", "QUORAX_PUGENTHM"}) {
-        auto* b = benchmark::RegisterBenchmark((std::string(name) + "/threads").c_str(),
-                                               [name](benchmark::State& s) { through_loader(s, kh::entry_point(name)); });
+        auto* b = benchmark::RegisterBenchmark(
+            (std::string(name) + "/threads").c_str(),
+            [name](benchmark::State& s) { through_loader(s, kh::entry_point(name)); });
         b->UseRealTime();
         for (int t = 1; t <= cores; t = t < cores && t * 2 > cores ? cores : t * 2) {
             b->Threads(t);

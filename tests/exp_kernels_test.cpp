@@ -66,7 +66,7 @@ struct Checker {
         ++checked;
         if (kt::same_bits(got, want)) return;
         if (++failures <= 10)
-            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kh::kRoundingModes[kh::rounding_mode_index(mode)].name
+            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kh::rounding_mode_name(mode)
                           << " at x = " << kt::show(x) << ": got " << kt::show(got) << ", want "
                           << kt::show(want);
     }
@@ -92,7 +92,7 @@ void check_all(Fn f, int mode, const std::vector<double>& xs, const std::vector<
         c.expect("two lanes", xs[i], lanes[i], want[i]);
         c.expect("accurate path", xs[i], acc[i], want[i]);
     }
-    EXPECT_EQ(c.failures, 0) << name(f) << " " << kh::kRoundingModes[kh::rounding_mode_index(mode)].name << ": " << c.failures
+    EXPECT_EQ(c.failures, 0) << name(f) << " " << kh::rounding_mode_name(mode) << ": " << c.failures
                              << " of " << c.checked;
 }
 

@@ -22,7 +22,8 @@ inline constexpr std::uint64_t kExp10FastMaxBits = to_bits(kExp10FastMax);
 
 // |S + hq + rest - T e^r| < 2^-66.08 for a value in [0.99, 2.01], and the
 // rounding test's own roundings add 2^-69.04 (docs/numerics.md, "Terms and
-// total").
+// total"). Gappa proves both in each rounding mode (proofs/exp10_fast.gappa:
+// 2^-66.59 and 2^-69.99 at most).
 inline constexpr double kExp10Eps = 0x1p-64;
 
 // Grid of the 25-bit part of d: t rounded to a multiple of 2^-34.

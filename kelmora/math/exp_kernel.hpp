@@ -30,7 +30,8 @@ inline constexpr std::uint64_t kExpFastMaxBits = to_bits(kExpFastMax);
 // |S + hq + rest - T e^r| < 2^-66.14 for a value in [0.99, 2.01], and the
 // rounding test's own roundings add 2^-69.04 (docs/numerics.md, "The terms
 // and the total" and "The rounding test and the scaling"): 2^-64 covers
-// both, four times over.
+// both, four times over. Gappa proves both in each rounding mode
+// (proofs/exp_fast.gappa: 2^-66.72 and 2^-69.98 at most).
 inline constexpr double kExpEps = 0x1p-64;
 
 // Grid of the 25-bit part of r: t rounded to a multiple of 2^-33.

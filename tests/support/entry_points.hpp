@@ -26,7 +26,8 @@ inline constexpr EntryPoint kEntryPoints[] = {
     {host::entry_point("QUORAX_PUGISOPP"), QUORAX_PUGISOPP, reference::loadings},
     {host::entry_point("QUORAX_PUGMTC"), QUORAX_PUGMTC, reference::mass_transfer},
     {host::entry_point("QUORAX_PUGVISC"), QUORAX_PUGVISC, reference::viscosity},
-    {host::entry_point("QUORAX_PUMOLWTS"), QUORAX_PUMOLWTS, [](const reference::State&) { return std::vector<double>{}; }},
+    {host::entry_point("QUORAX_PUMOLWTS"), QUORAX_PUMOLWTS,
+     [](const reference::State&) { return std::vector<double>{}; }},
 };
 constexpr bool in_table_order() {
     for (std::size_t i = 0; i < std::size(kEntryPoints); ++i)

@@ -40,6 +40,7 @@ inline std::size_t rounding_mode_index(int fe) {
         if (kRoundingModes[i].fe == fe) return i;
     return 0;
 }
+inline const char* rounding_mode_name(int fe) { return kRoundingModes[rounding_mode_index(fe)].name; }
 
 #if defined(__SSE__)
 
@@ -55,7 +56,6 @@ struct FloatControl {
     unsigned mxcsr;
     std::uint16_t x87;
     bool operator==(const FloatControl& o) const { return mxcsr == o.mxcsr && x87 == o.x87; }
-    bool operator!=(const FloatControl& o) const { return !(*this == o); }
 };
 
 inline FloatControl float_control() {
@@ -85,19 +85,5 @@ inline void restore_flush_to_zero(FlushToZeroSetting before) {
 }
 
 #endif  // x86
-
-#if KELMORA_HAVE_FLUSH_TO_ZERO
-// Flush-to-zero for the lifetime of the object.
-class ScopedFlushToZero {
-public:
-    ScopedFlushToZero() : before_(flush_to_zero_on()) {}
-    ~ScopedFlushToZero() { restore_flush_to_zero(before_); }
-    ScopedFlushToZero(const ScopedFlushToZero&) = delete;
-    ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
-
-private:
-    FlushToZeroSetting before_;
-};
-#endif
 
 }  // namespace kelmora::host

@@ -87,7 +87,8 @@ void Progress::draw(bool final) {
     std::string line = what_ + ": " + std::to_string(done) + " of " + std::to_string(total_) + " " + unit_;
     if (total_ > 0) {
         char percent[32];
-        std::snprintf(percent, sizeof percent, " (%.1f %%)", 100.0 * static_cast<double>(done) / static_cast<double>(total_));
+        const double share = static_cast<double>(done) / static_cast<double>(total_);
+        std::snprintf(percent, sizeof percent, " (%.1f %%)", 100.0 * share);
         line += percent;
     }
     if (mismatches_shown_) line += ", mismatches " + std::to_string(mismatches_.load(std::memory_order_relaxed));

@@ -29,9 +29,6 @@ public:
     Progress& operator=(const Progress&) = delete;
     ~Progress();
 
-    // Whether anything can be shown: stderr is a terminal.
-    bool shown() const { return enabled_; }
-
     // `n` more done, `mismatches` more found among them; from any thread.
     void advance(std::uint64_t n, std::uint64_t mismatches = 0);
     // Takes the line off the terminal before the program writes there; the

@@ -103,9 +103,8 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                 if (blk >= blocks) break;
                 // One generator per (seed, function, mode, block); splitmix64
                 // scrambles the seed, so nearby seeds give unrelated streams.
-                Generator g(Generator((seed << 20) ^ (blk << 3) ^ (static_cast<std::uint64_t>(kh::rounding_mode_index(mode.fe)) << 1) ^
-                                      (ten ? 1u : 0u))
-                                .next());
+                const std::uint64_t mode_index = kh::rounding_mode_index(mode.fe);
+                Generator g(Generator((seed << 20) ^ (blk << 3) ^ (mode_index << 1) ^ (ten ? 1u : 0u)).next());
                 const std::uint64_t n = blk + 1 == blocks ? count - blk * kBlock : kBlock;
                 for (std::uint64_t i = 0; i < n; ++i) {
                     volatile double xv = draw(g, ten);
