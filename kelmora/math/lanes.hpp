@@ -67,19 +67,6 @@ struct Lanes<Double2> {
 #endif
 };
 
-// Whether both lanes lie in [lo, hi] in magnitude (NaN does not).
-inline bool both_within(Double2 x, double lo, double hi) {
-#if defined(__SSE2__)
-    const __m128d a =
-        _mm_and_pd(reinterpret_cast<__m128d>(x), _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(kAbsMask))));
-    const __m128d in = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(lo), a), _mm_cmple_pd(a, _mm_set1_pd(hi)));
-    return _mm_movemask_pd(in) == 3;
-#else
-    return x[0] == x[0] && x[1] == x[1] && lo <= (x[0] < 0 ? -x[0] : x[0]) && (x[0] < 0 ? -x[0] : x[0]) <= hi &&
-           lo <= (x[1] < 0 ? -x[1] : x[1]) && (x[1] < 0 ? -x[1] : x[1]) <= hi;
-#endif
-}
-
 // The integer part of the reduction, n = trunc(z) with z = x / step, and
 // what follows from it: n as a double, the table index j = n mod 256 and the
 // exponent k = floor(n / 256). Truncation does not depend on the rounding
