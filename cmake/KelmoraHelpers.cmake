@@ -106,15 +106,23 @@ function(kelmora_export_list target def_file)
 endfunction()
 
 # kelmora_add_test(name SOURCES src... [LIBRARIES lib...] [LABELS label...])
-# One GoogleTest program registered as one CTest test. On Windows it is
-# registered three times, with the x87 precision set to 53 bits (what Windows
-# x64 threads start with), 64 bits (what Wine gives its main thread) and 24
-# bits (what some hosts set): the results must not depend on it.
+# One GoogleTest program registered as one CTest test (kelmora_register_test).
 function(kelmora_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kelmora_test_support ${ARG_LIBRARIES})
     kelmora_static_runtime(${name})
+    kelmora_register_test(${name} LABELS ${ARG_LABELS})
+endfunction()
+
+# kelmora_register_test(target [LABELS label...] [ARGS arg...])
+# Registers the program `target` as a CTest test. On Windows it is
+# registered three times, with the x87 precision set to 53 bits (what Windows
+# x64 threads start with), 64 bits (what Wine gives its main thread) and 24
+# bits (what some hosts set), through KELMORA_X87_CONTROL, which the program
+# applies: the results must not depend on it.
+function(kelmora_register_test name)
+    cmake_parse_arguments(ARG "" "" "LABELS;ARGS" ${ARGN})
     if(WIN32)
         set(variants "x87-53:0x027F" "x87-64:0x037F" "x87-24:0x007F")
     else()
@@ -125,14 +133,14 @@ function(kelmora_add_test name)
             string(REPLACE ":" ";" parts "${variant}")
             list(GET parts 0 suffix)
             list(GET parts 1 control)
-            add_test(NAME ${name}-${suffix} COMMAND ${name})
+            add_test(NAME ${name}-${suffix} COMMAND ${name} ${ARG_ARGS})
             set_tests_properties(${name}-${suffix} PROPERTIES ENVIRONMENT "KELMORA_X87_CONTROL=${control}")
             if(ARG_LABELS)
                 set_tests_properties(${name}-${suffix} PROPERTIES LABELS "${ARG_LABELS}")
             endif()
         endforeach()
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
         if(ARG_LABELS)
             set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
         endif()

@@ -8,7 +8,8 @@
 # and a SHA-256 checksum file beside each. Included by the top-level
 # CMakeLists.txt once the library and the probe are defined.
 
-set(KELMORA_PACKAGE_ARRAY_DEF ${PROJECT_SOURCE_DIR}/kelmora/array/kelmora_array.def)
+# The array library's export list, beside the host library's KELMORA_DEF.
+set(KELMORA_ARRAY_DEF ${PROJECT_SOURCE_DIR}/kelmora/array/kelmora_array.def)
 
 if(WIN32)
     # kelmora.lib for MSVC's linker, made from the export list alone (names
@@ -25,7 +26,7 @@ if(WIN32)
     foreach(module kelmora kelmora_array)
         set(def ${KELMORA_DEF})
         if(module STREQUAL "kelmora_array")
-            set(def ${KELMORA_PACKAGE_ARRAY_DEF})
+            set(def ${KELMORA_ARRAY_DEF})
         endif()
         set(import_lib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${module}.lib)
         add_custom_command(OUTPUT ${import_lib}
@@ -39,7 +40,7 @@ if(WIN32)
         list(APPEND import_libs ${import_lib})
     endforeach()
     add_custom_target(kelmora-msvc-import-lib ALL DEPENDS ${import_libs})
-    install(FILES ${import_libs} ${KELMORA_DEF} ${KELMORA_PACKAGE_ARRAY_DEF}
+    install(FILES ${import_libs} ${KELMORA_DEF} ${KELMORA_ARRAY_DEF}
         DESTINATION ${CMAKE_INSTALL_LIBDIR})
     set(KELMORA_PACKAGE_SYSTEM win64)
     set(CPACK_GENERATOR ZIP)

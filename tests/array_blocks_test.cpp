@@ -11,14 +11,14 @@
 
 #include "kelmora/array/blocks.hpp"
 #include "support/bits.hpp"
+#include "float_control.hpp"
 #include "support/correct_exp.hpp"
 #include "support/exp_arguments.hpp"
-#include "float_control.hpp"
 
 namespace ka = kelmora::array;
 namespace km = kelmora::math;
-namespace kh = kelmora::host;
 namespace kt = kelmora::test;
+namespace kh = kelmora::host;
 
 namespace {
 
@@ -57,9 +57,9 @@ TEST(ArrayBlocks, ExponentialsAreTheScalarKernelsInEveryMode) {
         if (i < t.size()) xt.push_back(t[i]);
         if (i < rt.size()) xt.push_back(rt[i]);
     }
-    for (int m = 0; m < 4; ++m) {
-        SCOPED_TRACE(kh::kRoundingModes[m].name);
-        ASSERT_EQ(std::fesetround(kh::kRoundingModes[m].fe), 0);
+    for (const kh::RoundingMode& mode : kh::kRoundingModes) {
+        SCOPED_TRACE(mode.name);
+        ASSERT_EQ(std::fesetround(mode.fe), 0);
         const std::size_t de = differences(xe, ka::exp_block, [](double x) { return km::exp(x); }, "exp");
         const std::size_t dt = differences(xt, ka::exp10_block, [](double x) { return km::exp10(x); }, "exp10");
         std::fesetround(FE_TONEAREST);

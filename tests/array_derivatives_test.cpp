@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "support/bits.hpp"
-#include "support/correct_exp.hpp"
-#include "support/reference.hpp"
 #include "float_control.hpp"
+#include "support/reference.hpp"
 
 namespace k = kelmora::reference::k;
-namespace kh = kelmora::host;
 namespace kt = kelmora::test;
+namespace kh = kelmora::host;
 
 namespace {
 
@@ -294,13 +293,13 @@ TEST(ArrayDerivatives, WithinTheirBoundsOfTheExactDerivativesInEveryMode) {
     mpfr_set_emin(mpfr_get_emin_min());
     mpfr_set_emax(mpfr_get_emax_max());
     const std::vector<State> ss = states();
-    for (int m = 0; m < 4; ++m)
+    for (const kh::RoundingMode& mode : kh::kRoundingModes)
         for (int count : {1, 2}) {
-            ASSERT_EQ(std::fesetround(kh::kRoundingModes[m].fe), 0);
+            ASSERT_EQ(std::fesetround(mode.fe), 0);
             const Computed got = compute(ss, count);
             std::fesetround(FE_TONEAREST);
             for (std::size_t i = 0; i < ss.size(); ++i) {
-                const std::string where = describe(ss[i], count, kh::kRoundingModes[m].name);
+                const std::string where = describe(ss[i], count, mode.name);
                 const State& s = ss[i];
                 in_process_range = s.T >= 150.0 && s.T <= 1000.0 && s.P >= 0.0 && s.y[0] >= 0.0 &&
                                    (count == 1 || s.y[1] >= 0.0);

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
-
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -29,7 +27,6 @@
 #include <windows.h>
 #endif
 
-namespace kh = kelmora::host;
 namespace kt = kelmora::test;
 namespace ref = kelmora::reference;
 
@@ -182,34 +179,39 @@ std::size_t compare_all(const EntryResults& got, const EntryResults& want, const
            compare("k", got.k, want.k, ss, c, report) + compare("mu", got.mu, want.mu, ss, 1, report);
 }
 
+namespace kh = kelmora::host;
 
+// The four rounding modes, then two of them under flush-to-zero.
 struct Setting {
     const char* name;
     int mode;
-    unsigned mxcsr_bits;  // FTZ | DAZ, or none
+    bool flush_to_zero;
 };
 
 const Setting kSettings[] = {
-    {"to nearest", FE_TONEAREST, 0},         {"downward", FE_DOWNWARD, 0},
-    {"upward", FE_UPWARD, 0},                {"toward zero", FE_TOWARDZERO, 0},
-    {"to nearest, FTZ+DAZ", FE_TONEAREST, 0x8040u}, {"upward, FTZ+DAZ", FE_UPWARD, 0x8040u},
+    {kh::kRoundingModes[0].name, kh::kRoundingModes[0].fe, false},
+    {kh::kRoundingModes[1].name, kh::kRoundingModes[1].fe, false},
+    {kh::kRoundingModes[2].name, kh::kRoundingModes[2].fe, false},
+    {kh::kRoundingModes[3].name, kh::kRoundingModes[3].fe, false},
+    {"nearest, flush-to-zero", FE_TONEAREST, true},
+    {"upward, flush-to-zero", FE_UPWARD, true},
 };
 
 // Both libraries under one setting, the array functions with and without
 // derivatives; returns the number of differing elements.
 std::size_t differences(const std::vector<ref::State>& ss, const Setting& setting, bool report) {
     std::size_t differ = 0;
-    const unsigned saved = _mm_getcsr();
     for (std::int64_t count : {1, 2}) {
         const Arrays a(ss, count);
         std::fesetround(setting.mode);
-        _mm_setcsr(saved | setting.mxcsr_bits);
+        kh::FlushToZeroSetting saved{};
+        if (setting.flush_to_zero) saved = kh::flush_to_zero_on();
         const kh::FloatControl before = kh::float_control();
         const EntryResults want = entry_results(ss, count);
         const EntryResults plain = array_results(a, false);
         const EntryResults with = array_results(a, true);
         const bool control_kept = kh::float_control() == before;
-        _mm_setcsr(saved);
+        if (setting.flush_to_zero) kh::restore_flush_to_zero(saved);
         std::fesetround(FE_TONEAREST);
         if (!control_kept) {
             ++differ;

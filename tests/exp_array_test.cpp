@@ -20,6 +20,7 @@
 
 #include "kelmora/math/array.hpp"
 #include "kelmora/math/exp.hpp"
+#include "support/array_paths.hpp"
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
 #include "support/exp_arguments.hpp"
@@ -36,30 +37,11 @@ using kt::name;
 
 namespace {
 
-using ArrayFn = void (*)(const double*, double*, std::size_t);
-
-struct Path {
-    const char* name;
-    ArrayFn exp, exp10;
-    ArrayFn of(Fn f) const { return f == Fn::Exp ? exp : exp10; }
-};
-
-// The paths to check here: the chosen one, and each one by name.
-std::vector<Path> paths() {
-    std::vector<Path> p{{"exp_array", km::exp_array, km::exp10_array},
-                        {"two lanes", km::detail::exp_array_sse2, km::detail::exp10_array_sse2}};
-#if defined(KELMORA_MATH_AVX2)
-    if (km::detail::avx2_fma_usable())
-        p.push_back({"four lanes", km::detail::exp_array_avx2, km::detail::exp10_array_avx2});
-#endif
-    return p;
-}
-
 // Every path on xs in mode `mode`: from the starts 0 to 3 of the array (the
 // elements before the start are not evaluated in that run), and in place.
 void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
     const std::size_t n = xs.size();
-    for (const Path& p : paths()) {
+    for (const kt::ArrayPath& p : kt::array_paths()) {
         for (std::size_t start = 0; start < 4 && start < n + 1; ++start) {
             std::vector<double> y(n, kt::kSentinel);
             std::fesetround(mode);
@@ -103,7 +85,7 @@ TEST(ExpArray, SpecialValuesInEveryLaneAndMode) {
             for (int lane = 0; lane < 4; ++lane) {
                 std::vector<double> xs{0.5, -1.25, 2.0, 0.75}, want(4);
                 xs[lane] = c.x;
-                for (const Path& p : paths()) {
+                for (const kt::ArrayPath& p : kt::array_paths()) {
                     std::vector<double> y(4, kt::kSentinel);
                     std::fesetround(kh::kRoundingModes[m].fe);
                     p.of(c.fn)(xs.data(), y.data(), 4);
@@ -131,7 +113,7 @@ TEST(ExpArray, EveryLengthToNineAtEveryAlignment) {
         for (int m = 0; m < 4; ++m) {
             for (std::size_t n = 0; n <= 9; ++n) {
                 for (std::size_t offset = 0; offset < 4; ++offset) {
-                    for (const Path& p : paths()) {
+                    for (const kt::ArrayPath& p : kt::array_paths()) {
                         // 32-byte aligned storage, the arrays starting `offset`
                         // doubles in, a sentinel on either side of y.
                         alignas(32) double x[16], y[16];
@@ -217,7 +199,7 @@ TEST(ExpArray, FlushToZeroLeavesNormalResultsUnchanged) {
         for (int m = 0; m < 4; ++m) {
             const auto xs = kt::with_normal_results(f, kt::random_arguments(f, 300000, 700 + unsigned(m)));
             const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
-            for (const Path& p : paths()) {
+            for (const kt::ArrayPath& p : kt::array_paths()) {
                 std::vector<double> y(xs.size());
                 const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
                 std::fesetround(kh::kRoundingModes[m].fe);

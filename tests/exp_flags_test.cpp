@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "float_control.hpp"
-#include "kelmora/math/array.hpp"
 #include "kelmora/math/exp.hpp"
+#include "support/array_paths.hpp"
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
 #include "support/exp_arguments.hpp"
@@ -89,25 +89,9 @@ int flags_of_pair(Fn f, double a, double b) {
     return raised;
 }
 
-// The array forms, on each path this machine runs.
-using ArrayFn = void (*)(const double*, double*, std::size_t);
-struct ArrayPath {
-    const char* name;
-    ArrayFn exp, exp10;
-};
-std::vector<ArrayPath> array_paths() {
-    std::vector<ArrayPath> p{{"exp_array", km::exp_array, km::exp10_array},
-                             {"two lanes", km::detail::exp_array_sse2, km::detail::exp10_array_sse2}};
-#if defined(KELMORA_MATH_AVX2)
-    if (km::detail::avx2_fma_usable())
-        p.push_back({"four lanes", km::detail::exp_array_avx2, km::detail::exp10_array_avx2});
-#endif
-    return p;
-}
-
 // The flags of one array call over x[0..n) from a cleared state (an
 // out-of-line call: its arithmetic lies between the clearing and the test).
-int flags_of_array(Fn f, const ArrayPath& path, const double* x, std::size_t n) {
+int flags_of_array(Fn f, const kt::ArrayPath& path, const double* x, std::size_t n) {
     double y[16];
     std::feclearexcept(kFlags);
     (f == Fn::Exp ? path.exp : path.exp10)(x, y, n);
@@ -227,7 +211,7 @@ TEST(ExpFlags, EveryArgumentClassInEveryMode) {
             // The array forms: the argument in each lane of a block of
             // eight and of four whose other lanes are exact cases, and in
             // every lane of one.
-            for (const ArrayPath& path : array_paths())
+            for (const kt::ArrayPath& path : kt::array_paths())
                 for (std::size_t n : {std::size_t(8), std::size_t(4), std::size_t(3)})
                     for (std::size_t lane = 0; lane <= n; ++lane) {
                         double x[8];
@@ -299,7 +283,7 @@ void check_rule(Fn f, const std::vector<double>& xs, const std::vector<std::vect
         }
         // The array forms over consecutive blocks of eight (four-lane blocks
         // of eight and four, two-lane pairs): the union of the elements'.
-        for (const ArrayPath& path : array_paths()) {
+        for (const kt::ArrayPath& path : kt::array_paths()) {
             for (std::size_t first = 0; first + 8 <= xs.size(); first += 8) {
                 int expect = 0;
                 for (std::size_t i = first; i < first + 8 && expect >= 0; ++i) {
@@ -375,7 +359,7 @@ TEST(ExpFlags, RaisedFlagsAreNeverCleared) {
                 out = p.first;
                 const int after_pair = std::fetestexcept(kFlags);
                 std::vector<int> after_array;
-                for (const ArrayPath& path : array_paths()) {
+                for (const kt::ArrayPath& path : kt::array_paths()) {
                     const double x[8] = {in, in, in, in, in, in, in, in};
                     double y[8];
                     std::feclearexcept(kFlags);
@@ -391,7 +375,7 @@ TEST(ExpFlags, RaisedFlagsAreNeverCleared) {
                     << names(before) << " raised before";
                 EXPECT_EQ(names(after_pair), names(before | c.flags)) << "two lanes";
                 for (std::size_t i = 0; i < after_array.size(); ++i)
-                    EXPECT_EQ(names(after_array[i]), names(before | c.flags)) << array_paths()[i].name;
+                    EXPECT_EQ(names(after_array[i]), names(before | c.flags)) << kt::array_paths()[i].name;
             }
         }
     }
