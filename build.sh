@@ -28,11 +28,13 @@ ensure_packages() {
     fi
 }
 
-# gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof).
+# gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof); the Python package's
+# tests and the Fortran module's need numpy, pytest, venv, hypothesis, matplotlib and gfortran.
 linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev
-    gappa sollya python3)
+    gappa sollya gfortran python3 python3-numpy python3-pytest python3-venv python3-pip-whl python3-setuptools-whl
+    python3-hypothesis python3-matplotlib)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
-windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest clang lld)
+windows_packages=(g++-mingw-w64-x86-64-posix gfortran-mingw-w64-x86-64-posix wine64 googletest clang lld)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 case "${1:-}" in

@@ -12,6 +12,11 @@
 //    with an exponential, beside the same arithmetic written inline with the
 //    platform's std::exp and std::pow.
 // 3. Throughput of the expensive entry points with 1 up to all cores calling.
+// 4. The array library (kelmora_array, loaded by path beside the program):
+//    each array function over n = 4,096 and 10^6 states, with no derivative
+//    and with all of them, in nanoseconds per state, beside the matching
+//    entry point called once per state, through the loader, over the same
+//    states.
 //
 // The data set is the library's own (kelmora/props/components.hpp). Inputs
 // change from one call to the next, so nothing can be hoisted out of a loop.
@@ -31,6 +36,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <kelmora_array.h>
 
 #include "entry_table.hpp"
 #include "kelmora/math/exp.hpp"
@@ -429,6 +436,176 @@ void register_entry_points() {
 }
 
 // ---------------------------------------------------------------------------
+// Array functions
+
+// n states of the process range, random, the same on every run: T from 200
+// to 500 K, P from 0.5 to 20, y1 from 0 to 1 and y2 = 1 - y1.
+struct ArrayInputs {
+    std::vector<double> T, P, y;
+    explicit ArrayInputs(std::size_t n) {
+        std::mt19937_64 gen(20261222 + n);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            T.push_back(200.0 + 300.0 * u(gen));
+            P.push_back(0.5 + 19.5 * u(gen));
+            const double y1 = u(gen);
+            y.push_back(y1);
+            y.push_back(1.0 - y1);
+        }
+    }
+};
+
+const std::size_t kArraySizes[] = {4096, 1000000};
+
+const ArrayInputs& array_inputs(std::size_t n) {
+    static std::map<std::size_t, ArrayInputs> made;
+    auto it = made.find(n);
+    if (it == made.end()) it = made.emplace(n, ArrayInputs(n)).first;
+    return it->second;
+}
+
+// Outputs for n states: the values and up to three derivative arrays.
+struct ArrayOutputs {
+    std::vector<double> v, d1, d2, d3;
+    explicit ArrayOutputs(std::size_t n) : v(2 * n), d1(2 * n), d2(2 * n), d3(4 * n) {}
+};
+
+kelmora::host::Library& array_library() {
+    static kelmora::host::Library lib = [] {
+        kelmora::host::Library l;
+#if defined(_WIN32)
+        const char* name = "kelmora_array.dll";
+#else
+        const char* name = "libkelmora_array.so";
+#endif
+        if (!l.open(kelmora::host::program_directory() + name)) {
+            std::fprintf(stderr, "kelmora-bench: %s\n", l.error().c_str());
+            std::exit(2);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+template <class F>
+F* array_function(const char* name) {
+    kelmora_entry_fn* fn = array_library().entry(name);
+    if (!fn) {
+        std::fprintf(stderr, "kelmora-bench: %s is not exported by the array library\n", name);
+        std::exit(2);
+    }
+    return reinterpret_cast<F*>(reinterpret_cast<void*>(fn));
+}
+
+// One call of an array function over the inputs, derivatives or not.
+using ArrayCall = int (*)(const ArrayInputs&, ArrayOutputs&, bool derivatives);
+
+struct ArrayFunction {
+    const char* name;
+    const char* entry;  // the matching entry point
+    bool composition_first;
+    ArrayCall call;
+};
+
+template <class T>
+T* when(bool b, std::vector<T>& v) {
+    return b ? v.data() : nullptr;
+}
+
+const ArrayFunction kArrayFunctions[] = {
+    {"kelmora_molecular_weight", "QUORAX_PUAVMOLW", true,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool) {
+         static auto* f = array_function<decltype(kelmora_molecular_weight)>("kelmora_molecular_weight");
+         return f(in.T.size(), 2, in.y.data(), out.v.data());
+     }},
+    {"kelmora_enthalpy", "QUORAX_PUGENTHM", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_enthalpy)>("kelmora_enthalpy");
+         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+     }},
+    {"kelmora_heat_capacity", "QUORAX_PUGHCAPMCV", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_heat_capacity)>("kelmora_heat_capacity");
+         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+     }},
+    {"kelmora_loading", "QUORAX_PUGISOPP", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_loading)>("kelmora_loading");
+         return f(in.T.size(), 2, in.T.data(), in.P.data(), in.y.data(), out.v.data(), when(d, out.d1),
+                  when(d, out.d2), when(d, out.d3));
+     }},
+    {"kelmora_mass_transfer", "QUORAX_PUGMTC", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_mass_transfer)>("kelmora_mass_transfer");
+         return f(in.T.size(), 2, in.P.data(), out.v.data(), when(d, out.d1));
+     }},
+    {"kelmora_viscosity", "QUORAX_PUGVISC", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_viscosity)>("kelmora_viscosity");
+         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
+     }},
+};
+
+// Goals per state, as a multiple of the entry point: without and with all
+// derivatives.
+struct ArrayGoal {
+    const char* name;
+    double values, derivatives;
+};
+const ArrayGoal kArrayGoals[] = {{"kelmora_loading", 0.7, 1.2}, {"kelmora_viscosity", 0.7, 1.2}};
+
+// One iteration: the whole array, in one call.
+void array_run(benchmark::State& state, const ArrayFunction* f, std::size_t n, bool derivatives) {
+    const ArrayInputs& in = array_inputs(n);
+    ArrayOutputs out(n);
+    for (auto _ : state) {
+        if (f->call(in, out, derivatives) != KELMORA_OK) {
+            state.SkipWithError("the array function refused the call");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// One iteration: the entry point once per state of the same array, each
+// state copied into the host's RIN as a host does before a call.
+void entry_per_state(benchmark::State& state, const ArrayFunction* f, std::size_t n) {
+    const ArrayInputs& in = array_inputs(n);
+    kelmora_entry_fn* fn = entry(f->entry);
+    double rin[8] = {300.0, 5.0, 0.75, 0.25, 0, 0, 0, 0};
+    const std::int64_t iin[4] = {2, 2, 2, 2};
+    const std::int64_t rinpos[6] = {f->composition_first ? 3 : 1, 2, 3, 5, 6, 7};
+    const std::int64_t routpos = 1;
+    std::vector<double> out(2 * n);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < n; ++i) {
+            rin[0] = in.T[i];
+            rin[1] = in.P[i];
+            rin[2] = in.y[2 * i];
+            rin[3] = in.y[2 * i + 1];
+            fn(rin, iin, &out[2 * i], nullptr, rinpos, &routpos, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+std::string array_name(const ArrayFunction& f, std::size_t n, const char* what) {
+    return std::string("array/") + f.name + "/" + std::to_string(n) + "/" + what;
+}
+
+void register_arrays() {
+    for (const auto& f : kArrayFunctions)
+        for (std::size_t n : kArraySizes) {
+            benchmark::RegisterBenchmark(array_name(f, n, "values").c_str(),
+                                         [&f, n](benchmark::State& s) { array_run(s, &f, n, false); });
+            benchmark::RegisterBenchmark(array_name(f, n, "derivatives").c_str(),
+                                         [&f, n](benchmark::State& s) { array_run(s, &f, n, true); });
+            benchmark::RegisterBenchmark(array_name(f, n, "entry").c_str(),
+                                         [&f, n](benchmark::State& s) { entry_per_state(s, &f, n); });
+        }
+}
+
+// ---------------------------------------------------------------------------
 // Report
 
 // Prints the runs as the console reporter does, keeps the time per
@@ -455,6 +632,7 @@ public:
         ConsoleReporter::Finalize();
         print_kernels();
         print_entry_points();
+        print_arrays();
         std::fflush(stdout);
     }
 
@@ -523,6 +701,31 @@ private:
         }
     }
 
+    void print_arrays() const {
+        std::printf("\nArray functions, ns per state (count 2), beside the entry point called per state through "
+                    "the loader over the same states\n");
+        std::printf("%-26s %8s %10s %12s %10s %10s %12s %6s %6s\n", "function", "n", "values", "derivatives",
+                    "entry", "values/e", "deriv./e", "goal", "goal");
+        for (const auto& f : kArrayFunctions)
+            for (std::size_t n : kArraySizes) {
+                double v, d, e;
+                if (!find(array_name(f, n, "values"), v) || !find(array_name(f, n, "derivatives"), d) ||
+                    !find(array_name(f, n, "entry"), e))
+                    continue;
+                v /= double(n);
+                d /= double(n);
+                e /= double(n);
+                char g1[16] = "-", g2[16] = "-";
+                for (const auto& g : kArrayGoals)
+                    if (std::string(g.name) == f.name) {
+                        std::snprintf(g1, sizeof g1, "%.1f", g.values);
+                        std::snprintf(g2, sizeof g2, "%.1f", g.derivatives);
+                    }
+                std::printf("%-26s %8zu %10.2f %12.2f %10.2f %10.3f %12.3f %6s %6s\n", f.name, n, v, d, e, v / e,
+                            d / e, g1, g2);
+            }
+    }
+
     std::map<std::string, double> ns_;
     std::map<std::string, bool> median_;
 };
@@ -532,6 +735,7 @@ private:
 int main(int argc, char** argv) {
     register_kernels();
     register_entry_points();
+    register_arrays();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

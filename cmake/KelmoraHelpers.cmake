@@ -10,11 +10,16 @@ endfunction()
 
 # Reads the export list (.def) into two lists: names and their ordinals, in
 # the order of the file. Every line is one of: blank, a comment (from ';' to
-# the end of the line), "LIBRARY kelmora", "EXPORTS", or an entry
+# the end of the line), "LIBRARY <module>", "EXPORTS", or an entry
 # "NAME @ordinal" after EXPORTS. Anything else stops the configuration with
 # the line, so that the list cannot hold a name that one platform would
 # export and another would not. Configuration re-runs when the file changes.
+# The module is kelmora unless a fourth argument names another.
 function(kelmora_read_exports def_file out_names out_ordinals)
+    set(module kelmora)
+    if(ARGC GREATER 3)
+        set(module "${ARGV3}")
+    endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${def_file}")
     file(READ "${def_file}" text)
     # One list element per line (a ';' in a comment must not split a line).
@@ -38,8 +43,8 @@ function(kelmora_read_exports def_file out_names out_ordinals)
                 message(FATAL_ERROR "${where}: LIBRARY must come once, before EXPORTS")
             endif()
             set(library "${CMAKE_MATCH_1}")
-            if(NOT library STREQUAL "kelmora")
-                message(FATAL_ERROR "${where}: the module is named kelmora")
+            if(NOT library STREQUAL module)
+                message(FATAL_ERROR "${where}: the module is named ${module}")
             endif()
         elseif(body STREQUAL "EXPORTS")
             if(in_exports)
@@ -69,22 +74,55 @@ function(kelmora_read_exports def_file out_names out_ordinals)
         endif()
     endforeach()
     if(library STREQUAL "" OR names STREQUAL "")
-        message(FATAL_ERROR "${def_file}: needs LIBRARY kelmora and at least one entry after EXPORTS")
+        message(FATAL_ERROR "${def_file}: needs LIBRARY ${module} and at least one entry after EXPORTS")
     endif()
     set(${out_names} "${names}" PARENT_SCOPE)
     set(${out_ordinals} "${ordinals}" PARENT_SCOPE)
 endfunction()
 
+# kelmora_export_list(target def_file): the shared library `target` exports
+# exactly the names of def_file (module name: the target's), on every
+# platform. Windows links its export directory (names and ordinals) from the
+# .def; ELF platforms get a version script made from the same list, with
+# everything else local.
+function(kelmora_export_list target def_file)
+    kelmora_read_exports(${def_file} names ordinals ${target})
+    if(WIN32)
+        target_sources(${target} PRIVATE ${def_file})
+    else()
+        list(JOIN names ";\n    " globals)
+        set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+        # Rewritten only when its text changes, so that a configure run alone
+        # does not relink.
+        file(CONFIGURE OUTPUT ${version_script}
+            CONTENT "{\n  global:\n    ${globals};\n  local:\n    *;\n};\n" @ONLY)
+        target_link_options(${target} PRIVATE "LINKER:--version-script=${version_script}")
+        if(NOT KELMORA_SANITIZE)
+            # (A sanitizer's runtime is resolved from the program that loads the library.)
+            target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+        endif()
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script} ${def_file})
+    endif()
+endfunction()
+
 # kelmora_add_test(name SOURCES src... [LIBRARIES lib...] [LABELS label...])
-# One GoogleTest program registered as one CTest test. On Windows it is
-# registered three times, with the x87 precision set to 53 bits (what Windows
-# x64 threads start with), 64 bits (what Wine gives its main thread) and 24
-# bits (what some hosts set): the results must not depend on it.
+# One GoogleTest program registered as one CTest test (kelmora_register_test).
 function(kelmora_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kelmora_test_support ${ARG_LIBRARIES})
     kelmora_static_runtime(${name})
+    kelmora_register_test(${name} LABELS ${ARG_LABELS})
+endfunction()
+
+# kelmora_register_test(target [LABELS label...] [ARGS arg...])
+# Registers the program `target` as a CTest test. On Windows it is
+# registered three times, with the x87 precision set to 53 bits (what Windows
+# x64 threads start with), 64 bits (what Wine gives its main thread) and 24
+# bits (what some hosts set), through KELMORA_X87_CONTROL, which the program
+# applies: the results must not depend on it.
+function(kelmora_register_test name)
+    cmake_parse_arguments(ARG "" "" "LABELS;ARGS" ${ARGN})
     if(WIN32)
         set(variants "x87-53:0x027F" "x87-64:0x037F" "x87-24:0x007F")
     else()
@@ -95,14 +133,14 @@ function(kelmora_add_test name)
             string(REPLACE ":" ";" parts "${variant}")
             list(GET parts 0 suffix)
             list(GET parts 1 control)
-            add_test(NAME ${name}-${suffix} COMMAND ${name})
+            add_test(NAME ${name}-${suffix} COMMAND ${name} ${ARG_ARGS})
             set_tests_properties(${name}-${suffix} PROPERTIES ENVIRONMENT "KELMORA_X87_CONTROL=${control}")
             if(ARG_LABELS)
                 set_tests_properties(${name}-${suffix} PROPERTIES LABELS "${ARG_LABELS}")
             endif()
         endforeach()
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
         if(ARG_LABELS)
             set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
         endif()

@@ -1,11 +1,15 @@
 # Release packages (CPack): `--target package` writes, in the build folder,
-#   kelmora-<version>-win64.zip     (Windows: DLL, probe, header, .def, the
-#                                    MSVC import library kelmora.lib, the
-#                                    MinGW import library libkelmora.dll.a,
-#                                    CMake package, README)
+#   kelmora-<version>-win64.zip     (Windows: the DLLs kelmora and
+#                                    kelmora_array, probe, headers, .defs, the
+#                                    MSVC import libraries kelmora.lib and
+#                                    kelmora_array.lib, the MinGW import
+#                                    libraries lib*.dll.a, CMake package, README)
 #   kelmora-<version>-<system>.tar.gz  (elsewhere: a relocatable prefix)
 # and a SHA-256 checksum file beside each. Included by the top-level
 # CMakeLists.txt once the library and the probe are defined.
+
+# The array library's export list, beside the host library's KELMORA_DEF.
+set(KELMORA_ARRAY_DEF ${PROJECT_SOURCE_DIR}/kelmora/array/kelmora_array.def)
 
 if(WIN32)
     # kelmora.lib for MSVC's linker, made from the export list alone (names
@@ -18,17 +22,26 @@ if(WIN32)
         find_program(KELMORA_DLLTOOL NAMES ${KELMORA_MINGW_PREFIX}-dlltool x86_64-w64-mingw32-dlltool dlltool
             HINTS ${compiler_dir} REQUIRED)
     endif()
-    set(import_lib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/kelmora.lib)
-    add_custom_command(OUTPUT ${import_lib}
-        COMMAND ${KELMORA_DLLTOOL} --machine i386:x86-64 --input-def ${KELMORA_DEF}
-            --dllname kelmora.dll --output-lib kelmora.lib
-        # (dlltool names the archive's members after the output path given.)
-        WORKING_DIRECTORY ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}
-        DEPENDS ${KELMORA_DEF}
-        COMMENT "Import library kelmora.lib from kelmora.def"
-        VERBATIM)
-    add_custom_target(kelmora-msvc-import-lib ALL DEPENDS ${import_lib})
-    install(FILES ${import_lib} ${KELMORA_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    set(import_libs "")
+    foreach(module kelmora kelmora_array)
+        set(def ${KELMORA_DEF})
+        if(module STREQUAL "kelmora_array")
+            set(def ${KELMORA_ARRAY_DEF})
+        endif()
+        set(import_lib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${module}.lib)
+        add_custom_command(OUTPUT ${import_lib}
+            COMMAND ${KELMORA_DLLTOOL} --machine i386:x86-64 --input-def ${def}
+                --dllname ${module}.dll --output-lib ${module}.lib
+            # (dlltool names the archive's members after the output path given.)
+            WORKING_DIRECTORY ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}
+            DEPENDS ${def}
+            COMMENT "Import library ${module}.lib from ${module}.def"
+            VERBATIM)
+        list(APPEND import_libs ${import_lib})
+    endforeach()
+    add_custom_target(kelmora-msvc-import-lib ALL DEPENDS ${import_libs})
+    install(FILES ${import_libs} ${KELMORA_DEF} ${KELMORA_ARRAY_DEF}
+        DESTINATION ${CMAKE_INSTALL_LIBDIR})
     set(KELMORA_PACKAGE_SYSTEM win64)
     set(CPACK_GENERATOR ZIP)
     set(KELMORA_PACKAGE_EXTENSION zip)

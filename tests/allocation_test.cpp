@@ -2,6 +2,8 @@
 // every allocation in the process, the library's and the C++ runtime's,
 // goes through) with a counting one, and calls every entry point at many
 // states while counting.
+#include <kelmora_array.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,6 +85,30 @@ TEST(Allocation, NoEntryPointAllocates) {
     for (int round = 0; round < 100; ++round)
         for (const auto& s : states)
             for (const auto& e : kt::kEntryPoints) s.call(e, rout);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+TEST(Allocation, NoArrayFunctionAllocates) {
+    // Inputs and outputs made before counting: 1,000 states of two components.
+    const std::size_t n = 1000;
+    std::vector<double> T(n, 300.0), P(n, 5.0), y(2 * n, 0.5), a(4 * n), b(4 * n), c(4 * n), d(4 * n);
+    for (std::size_t i = 0; i < n; ++i) T[i] = 150.0 + double(i);
+    allocations = 0;
+    counting = true;
+    for (std::int64_t count : {1, 2}) {
+        kelmora_molecular_weight(n, count, y.data(), a.data());
+        kelmora_heat_of_adsorption(count, a.data());
+        kelmora_enthalpy(n, count, T.data(), y.data(), a.data(), b.data());
+        kelmora_heat_capacity(n, count, T.data(), y.data(), a.data(), b.data());
+        kelmora_loading(n, count, T.data(), P.data(), y.data(), a.data(), b.data(), c.data(), d.data());
+        kelmora_mass_transfer(n, count, P.data(), a.data(), b.data());
+        kelmora_viscosity(n, count, T.data(), y.data(), a.data(), b.data(), c.data());
+        kelmora_loading(n, 3, T.data(), P.data(), y.data(), a.data(), nullptr, nullptr, nullptr);
+        kelmora_error_message(kelmora_loading(n, count, nullptr, P.data(), y.data(), a.data(), nullptr, nullptr,
+                                              nullptr));
+        kelmora_version();
+    }
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
 }

@@ -35,6 +35,9 @@ run(COMMAND ${CMAKE_COMMAND} --build ${WORKDIR}/build)
 file(GLOB consumer ${WORKDIR}/build/consumer ${WORKDIR}/build/consumer.exe)
 run(COMMAND ${EMULATOR} ${consumer})
 message(STATUS "consumer: ${last_output}")
+file(GLOB array_consumer ${WORKDIR}/build/array-consumer ${WORKDIR}/build/array-consumer.exe)
+run(COMMAND ${EMULATOR} ${array_consumer})
+message(STATUS "array consumer: ${last_output}")
 
 # The installed probe finds the installed library, by its run-time name
 # (the development link is not needed), whatever the current folder holds:

@@ -105,6 +105,23 @@ probe_case(NAME "sweep stop reached by decimal steps" EXIT 0
 probe_case(NAME "sweep json" EXIT 0 ARGS sweep --temperature 290:300:10 --count 1 --format json
     STDOUT "\"columns\": \\[\"T\", \"P\", \"mw\", \"dh1\", \"h\", \"cp\", \"q1\", \"k1\", \"mu\"\\]"
            "\\[300, 5, 1\\.5, -7\\.140000000000001, ")
+# The derivative columns come from the array library beside the host
+# library; dk/dP is -k/P, and dmu/dy the pure components' viscosities
+# (docs/model.md).
+probe_case(NAME "sweep derivatives" EXIT 0 ARGS sweep --derivatives --format csv
+    STDOUT "^T,P,mw,dh1,dh2,h,cp,q1,q2,k1,k2,mu,dh_dT,dcp_dT,dq1_dT,dq2_dT,dq1_dP,dq2_dP,dq1_dy1,dq1_dy2,dq2_dy1,dq2_dy2,dk1_dP,dk2_dP,dmu_dT,dmu_dy1,dmu_dy2\n"
+           ",7\\.794632279844648e-06,[^,]+,[^,]+,-[^,]+,-[^,]+,[0-9][^,]*,[0-9][^,]*,[0-9][^,]*,-[^,]+,-0,[0-9][^,]*,-84\\.96000137329102,-84\\.96000137329102,-[^,]+,3\\.0343050340458285e-06,2\\.207561401724111e-05\n$")
+probe_case(NAME "sweep derivatives, one component" EXIT 0 ARGS sweep --derivatives --count 1 --format json
+    STDOUT "\"array_library\": \"[^\"]*kelmora_array[^\"]*\""
+           "\"mu\", \"dh_dT\", \"dcp_dT\", \"dq1_dT\", \"dq1_dP\", \"dq1_dy1\", \"dk1_dP\", \"dmu_dT\", \"dmu_dy1\"\\]")
+probe_case(NAME "derivatives need a count of 1 or 2" EXIT 2 ARGS sweep --derivatives --count 3 NO_STDOUT
+    STDERR "--derivatives: needs --count 1 or 2")
+probe_case(NAME "array library without derivatives" EXIT 2 ARGS sweep --array-library ${LIBRARY} NO_STDOUT
+    STDERR "--array-library: only with --derivatives")
+probe_case(NAME "array library lacking the array functions" EXIT 2
+    ARGS sweep --derivatives --array-library ${LIBRARY} NO_STDOUT STDERR ": kelmora_enthalpy is not exported")
+probe_case(NAME "derivatives only in a sweep" EXIT 2 ARGS --derivatives NO_STDOUT
+    STDERR "--derivatives: unknown option here")
 probe_case(NAME "exports" EXIT 0 ARGS exports --library ${LIBRARY}
     STDOUT "1 +QUORAX_PUAVMOLW +ok" "8 +QUORAX_PUMOLWTS +ok" "all 8 entry points resolve")
 probe_case(NAME "compare a build with itself" EXIT 0 ARGS compare ${LIBRARY} ${LIBRARY} --format csv
@@ -192,13 +209,22 @@ if(EMULATOR)
 else()
     set(decoy_names libkelmora.so libkelmora.so.1)
 endif()
+if(EMULATOR)
+    list(APPEND decoy_names kelmora_array.dll)
+else()
+    list(APPEND decoy_names libkelmora_array.so.1)
+endif()
 foreach(name IN LISTS decoy_names)
     file(COPY_FILE ${bindir}/${nudged_name} ${decoy}/${name})
 endforeach()
+get_filename_component(bindir_name ${bindir} NAME)
 probe_case(NAME "own library, not the current folder's" EXIT 0 DIRECTORY ${decoy}
     STDOUT "^library: [^\n]*${LIBRARY}\n" NOT_STDOUT "decoy")
 probe_case(NAME "sweep with its own library, not the current folder's" EXIT 0 DIRECTORY ${decoy}
     ARGS sweep --format json STDOUT "^\\{\"library\": \"[^\"]*${LIBRARY}\"" NOT_STDOUT "decoy")
+probe_case(NAME "derivatives from the array library beside its own, not the current folder's" EXIT 0
+    DIRECTORY ${decoy} ARGS sweep --derivatives --format json
+    STDOUT "\"array_library\": \"[^\"]*${bindir_name}[^\"]*kelmora_array" NOT_STDOUT "decoy")
 # A probe with no library beside it or in an install's library folder says
 # so; it does not take the one in the current folder.
 set(lonely ${WORKDIR}/lonely/bin)

@@ -2,6 +2,7 @@
 // independent of temperature, pressure and composition. The count is the
 // second integer of the block, not the first.
 #include "components.hpp"
+#include "heat_of_adsorption.hpp"
 #include "routines.hpp"
 
 namespace kelmora::props {
@@ -14,10 +15,8 @@ void PUGDH(const double*, const double*, const double*, const Count*, const doub
     if (!evaluates_components(ncomp, out)) {
         return;
     }
-    // A multiplication by 0.001, not a division by 1000: hydrogen's value is
-    // therefore -7.140000000000001, the double nearest the product.
     for (Count i = 0; i < ncomp; ++i) {
-        out[i] = DHADS[i] * KILO;
+        out[i] = heat_of_adsorption::component(i);
     }
 }
 

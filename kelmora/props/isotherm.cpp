@@ -4,6 +4,7 @@
 //   e(i) = e^((ISOHEAT(i) / RGAS) (1/T - 1/TREF)), a van 't Hoff factor.
 #include "../math/exp.hpp"
 #include "components.hpp"
+#include "isotherm.hpp"
 #include "routines.hpp"
 
 namespace kelmora::props {
@@ -16,28 +17,17 @@ void PUGISOPP(const double* T, const double* P, const double* y, const Count* n,
     if (!evaluates_components(ncomp, out)) {
         return;
     }
-    // The reference enters as its single-precision reciprocal, so the factor
-    // at 293 K is not exactly one.
-    const double c = (1.0 / *T) - RECIP_TREFISO;
-    const double p = *P;
+    const double c = isotherm::offset(1.0 / *T);
 
-    // Heat divided by the gas constant first, then scaled by c; the two
-    // temperature factors are evaluated together.
+    // The two temperature factors are evaluated together.
     double a[kComponents], e[kComponents];
-    for (Count i = 0; i < ncomp; ++i) a[i] = (ISOHEAT[i] / RGAS) * c;
+    for (Count i = 0; i < ncomp; ++i) a[i] = isotherm::exponent(isotherm::heat_ratio(i), c);
     math::exp_each(a, e, ncomp);
 
-    // Every loading needs the complete competition sum, so the numerators are
-    // held here, in this call's own storage, until it is known.
-    double num[kComponents];
-    double d = 0.0;
+    // The numerators and the sum live in this call's own storage.
+    const isotherm::Terms t = isotherm::terms(e, *P, y, ncomp);
     for (Count i = 0; i < ncomp; ++i) {
-        const double h = (e[i] * p) * y[i];
-        num[i] = h * ISOA[i];
-        d = d + h * ISOB[i];
-    }
-    for (Count i = 0; i < ncomp; ++i) {
-        out[i] = num[i] / (1.0 + d);
+        out[i] = isotherm::loading(t, i);
     }
 }
 

@@ -1,6 +1,7 @@
 // Mass-transfer coefficient of each component: inversely proportional to
 // the pressure P, and independent of temperature and composition.
 #include "components.hpp"
+#include "mass_transfer.hpp"
 #include "routines.hpp"
 
 namespace kelmora::props {
@@ -14,9 +15,8 @@ void PUGMTC(const double*, const double* P, const double*, const Count* n, const
         return;
     }
     const double p = *P;
-    // Divide by the pressure first, then scale; P = 0 gives a signed infinity.
     for (Count i = 0; i < ncomp; ++i) {
-        out[i] = (MTCK[i] / p) * MTCFAC;
+        out[i] = mass_transfer::coefficient(i, p);
     }
 }
 

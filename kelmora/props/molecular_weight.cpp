@@ -2,6 +2,7 @@
 // mole-fraction-weighted sum of the component weights, and the per-component
 // entry, which writes nothing.
 #include "components.hpp"
+#include "molecular_weight.hpp"
 #include "routines.hpp"
 
 namespace kelmora::props {
@@ -14,12 +15,7 @@ void PUAVMOLW(const double* y, const Count* n, double* out, void*) {
         *out = kNotAvailable;
         return;
     }
-    // The fractions enter as given: no normalisation, no test of their sum.
-    double s = 0.0;
-    for (Count i = 0; i < ncomp; ++i) {
-        s = s + y[i] * MOLWT[i];
-    }
-    *out = s;
+    *out = molecular_weight::mean(y, ncomp);
 }
 
 // Hosts may rely on the output positions keeping what they put there.

@@ -3,6 +3,7 @@
 // in centipoise, log10(mu(i)) = VISA(i) (1/T - 1/VISB(i)), times 0.001.
 #include "../math/exp.hpp"
 #include "components.hpp"
+#include "viscosity.hpp"
 #include "routines.hpp"
 
 namespace kelmora::props {
@@ -15,17 +16,16 @@ void PUGVISC(const double* T, const double*, const double* y, const Count* n, do
         *out = kNotAvailable;
         return;
     }
-    double s = 0.0;
+    // With no component neither T nor y is read, and 0.0 is stored.
+    double v[kComponents] = {};
     if (ncomp > 0) {
         const double t = *T;
-        // Both reciprocals are formed by division, each rounded once; the
-        // two powers of ten are evaluated together.
-        double x[kComponents], v[kComponents];
-        for (Count i = 0; i < ncomp; ++i) x[i] = VISA[i] * ((1.0 / t) - (1.0 / VISB[i]));
+        // The two powers of ten are evaluated together.
+        double x[kComponents];
+        for (Count i = 0; i < ncomp; ++i) x[i] = viscosity::exponent(i, 1.0 / t, viscosity::reciprocal_b(i));
         math::exp10_each(x, v, ncomp);
-        for (Count i = 0; i < ncomp; ++i) s = s + v[i] * y[i];
     }
-    *out = s * KILO;
+    *out = viscosity::mixture(v, y, ncomp);
 }
 
 }  // namespace kelmora::props

@@ -12,13 +12,19 @@
 #   msvc-link   (Windows) a program compiled for the MSVC ABI and linked by an
 #               MSVC-compatible linker with kelmora.lib alone imports the eight
 #               names from kelmora.dll and runs against the unpacked DLL
+#   python      the Python package folder holds the released array library;
+#               (ELF) imported from another folder, it loads that copy
+#   fortran     a Fortran program compiled against the unpacked kelmora.f90
+#               and linked with the unpacked libraries runs (under Wine on
+#               Windows) and finds the libraries' values
 #   cleanup     removes the unpacked folder
 # Variables: -DSTEP, -DPACKAGE (file name without extension), -DEXTENSION,
 # -DUNPACK (the fresh folder), -DROOT (the package's top folder in it),
 # -DWORKDIR (the step's scratch folder), and per step: CPACK, CPACK_CONFIG,
 # FILES (comma-separated, relative to the package root), DEF, SOURCE_DIR,
 # BUILD_DIR, READELF, RUNPATH, LIBRARY_FILE, EMULATOR, NM, OBJDUMP, CLANG,
-# LLD_LINK, CONSUMER_SOURCE.
+# LLD_LINK, CONSUMER_SOURCE, PYTHON, RUN_PYTHON, ARRAY_FILE,
+# PYTHON_LIBRARY_NAME, VERSION, FORTRAN, CXX, WINDOWS.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -251,6 +257,65 @@ elseif(STEP STREQUAL "msvc-link")
     file(COPY ${root}/bin/kelmora.dll DESTINATION ${WORKDIR})
     run(COMMAND ${EMULATOR} ${WORKDIR}/consumer.exe)
     message(STATUS "consumer.exe, linked with kelmora.lib, imports ${imported} from kelmora.dll and runs")
+
+elseif(STEP STREQUAL "python")
+    set(package ${root}/python/kelmora)
+    # The library inside the package folder is the released one.
+    file(SHA256 ${root}/${ARRAY_FILE} want)
+    file(SHA256 ${package}/${PYTHON_LIBRARY_NAME} got)
+    if(NOT want STREQUAL got)
+        message(FATAL_ERROR "python/kelmora/${PYTHON_LIBRARY_NAME} differs from ${ARRAY_FILE}")
+    endif()
+    if(RUN_PYTHON)
+        # Imported from another folder through PYTHONPATH alone, the package opens its own copy.
+        run(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${root}/python PYTHONDONTWRITEBYTECODE=1
+            --unset=LD_LIBRARY_PATH ${PYTHON} -c
+            # (Lines, not semicolons, which would split the argument.)
+            "import kelmora\nprint(kelmora.library_path())\nprint(kelmora.__version__)\nprint(repr(float(kelmora.molecular_weight([0.75, 0.25]))))")
+        set(expected "${package}/${PYTHON_LIBRARY_NAME}\n${VERSION}\n8.503250122070312\n")
+        if(NOT last_output STREQUAL expected)
+            message(FATAL_ERROR "the unpacked package printed:\n${last_output}expected:\n${expected}")
+        endif()
+    else()
+        # The name the package loads on Windows is the DLL's.
+        run(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${root}/python PYTHONDONTWRITEBYTECODE=1
+            ${PYTHON} -c "import kelmora._library\nprint(kelmora._library.library_file_name('win32'))")
+        if(NOT last_output STREQUAL "${PYTHON_LIBRARY_NAME}\n")
+            message(FATAL_ERROR "on Windows the package loads '${last_output}', the folder holds ${PYTHON_LIBRARY_NAME}")
+        endif()
+    endif()
+    # The wheel the build wrote for this platform holds the same library.
+    run(COMMAND ${PYTHON} -c
+        "import hashlib, sys, zipfile\nprint(hashlib.sha256(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])).hexdigest())"
+        ${WHEEL} kelmora/${PYTHON_LIBRARY_NAME})
+    if(NOT last_output STREQUAL "${want}\n")
+        message(FATAL_ERROR "kelmora/${PYTHON_LIBRARY_NAME} in ${WHEEL} differs from ${ARRAY_FILE}")
+    endif()
+    message(STATUS "python/kelmora holds ${PYTHON_LIBRARY_NAME}, the released library, as the wheel does")
+
+elseif(STEP STREQUAL "fortran")
+    # Compiled as a user compiles it: the module's source from include/, the
+    # libraries from the unpacked folder.
+    set(tests ${SOURCE_DIR}/tests)
+    run(COMMAND ${CXX} -O2 -I${root}/include -I${tests} -c ${tests}/fortran/support.cpp -o support.o)
+    if(WINDOWS)
+        set(program ${WORKDIR}/fortran_test.exe)
+        set(link -L${root}/lib -lkelmora -lkelmora_array -static -lstdc++)
+    else()
+        set(program ${WORKDIR}/fortran_test)
+        # By their run-time names: the consumer step, running beside this one,
+        # removes the development link libkelmora.so.
+        file(GLOB link ${root}/lib/libkelmora.so.[0-9] ${root}/lib/libkelmora_array.so.[0-9])
+        list(APPEND link -Wl,-rpath,${root}/lib -lstdc++)
+    endif()
+    run(COMMAND ${FORTRAN} -O2 -std=f2018 ${root}/include/kelmora.f90 ${tests}/fortran/fortran_test.f90
+        support.o ${link} -o ${program})
+    if(WINDOWS)
+        # Windows finds the DLLs beside the program.
+        file(COPY ${root}/bin/kelmora.dll ${root}/bin/kelmora_array.dll DESTINATION ${WORKDIR})
+    endif()
+    run(COMMAND ${EMULATOR} ${program} ${VERSION})
+    message(STATUS "Fortran program against the unpacked module and libraries: ${last_output}")
 
 elseif(STEP STREQUAL "cleanup")
     file(REMOVE_RECURSE ${UNPACK})

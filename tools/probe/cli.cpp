@@ -137,11 +137,17 @@ Options parse_command_line(int argc, char** argv) {
             }
             throw UsageError("'" + std::string(arg) + "': unexpected argument");
         }
-        // The one option without a value.
+        // The options without a value.
         if (arg == "--reference" || arg.substr(0, 12) == "--reference=") {
             if (o.mode != Mode::Plot) throw UsageError("--reference: unknown option here (see --help)");
             if (arg != "--reference") throw UsageError("--reference: takes no value");
             o.reference = true;
+            continue;
+        }
+        if (arg == "--derivatives" || arg.substr(0, 14) == "--derivatives=") {
+            if (o.mode != Mode::Sweep) throw UsageError("--derivatives: unknown option here (see --help)");
+            if (arg != "--derivatives") throw UsageError("--derivatives: takes no value");
+            o.derivatives = true;
             continue;
         }
         std::string_view value;
@@ -162,6 +168,9 @@ Options parse_command_line(int argc, char** argv) {
         } else if (name == "--library" && o.mode != Mode::Compare) {
             if (value.empty()) throw UsageError("--library: the path is empty");
             o.library = value;
+        } else if (name == "--array-library" && o.mode == Mode::Sweep) {
+            if (value.empty()) throw UsageError("--array-library: the path is empty");
+            o.array_library = value;
         } else if (name == "--temperature" && state_mode) {
             o.temperature = parse_range(option, value, ranges);
             o.temperature_given = true;
@@ -212,6 +221,11 @@ Options parse_command_line(int argc, char** argv) {
                              "or mass-transfer");
         if (o.plot_file.empty()) throw UsageError("plot: needs --output FILE (.svg or .png)");
     }
+    if (!o.array_library.empty() && !o.derivatives)
+        throw UsageError("--array-library: only with --derivatives");
+    if (o.derivatives && o.state.count != 1 && o.state.count != 2)
+        throw UsageError("--derivatives: needs --count 1 or 2 (the array library refuses " +
+                         std::to_string(o.state.count) + ")");
     o.state.T = o.temperature.start;
     o.state.P = o.pressure.start;
     return o;
@@ -225,8 +239,11 @@ const char* usage_text() {
       composition 0.75,0.25, count 2) and prints what each writes
   kelmora-probe sweep [--temperature START:STOP:STEP] [--pressure START:STOP:STEP]
                 [--library PATH] [--composition Y1,Y2] [--count N] [--format ...]
+                [--derivatives [--array-library PATH]]
       one row per state (both ranges: a grid), one column per output,
-      written as it is computed
+      written as it is computed; --derivatives adds the analytic derivatives
+      (dh_dT, dcp_dT, dq_dT, dq_dP, dq_dy, dk_dP, dmu_dT, dmu_dy) from the
+      array library, by default the one beside the host library
   kelmora-probe compare LIB_A LIB_B [--max-ulps N] [--format ...] [--plot FILE]
       calls both builds over a fixed grid of states and reports, per entry
       point, how many results are bit-identical and the largest distance in

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "derivatives.hpp"
 #include "library.hpp"
 #include "numbers.hpp"
 #include "progress.hpp"
@@ -89,6 +90,19 @@ int run_sweep(const Options& o, Sink& out) {
         {"composition", "", Cell::of_reals(composition, 2), false},
         {"count", "count", Cell::integer(o.state.count)},
     };
+    // The derivatives come from the array library, loaded by path: the one
+    // given, or the one beside the host library that was loaded.
+    host::Library array_lib;
+    ArrayFunctions array{};
+    if (o.derivatives) {
+        const std::string wanted = o.array_library.empty() ? array_library_beside(path) : o.array_library;
+        array_lib = load_library(wanted);
+        const std::string array_path = array_lib.path();
+        array = resolve_array(array_lib, array_path);
+        table.head.push_back({"array_library", "array library", Cell::of_text(array_path)});
+        for (const std::string& name : derivative_columns(o.state.count))
+            table.columns.push_back({name, kNumberWidth, {name}, name});
+    }
 
     // Rows are written as they are computed: nothing of the table is held.
     const auto writer = make_writer(o.format, out);
@@ -109,6 +123,10 @@ int run_sweep(const Options& o, Sink& out) {
             row[1] = Cell::real(s.P);
             for (std::size_t c = 0; c < sources.size(); ++c)
                 row[2 + c] = Cell::real(results[sources[c].entry].v[sources[c].index]);
+            if (o.derivatives) {
+                const std::vector<double> d = derivatives_at(array, s);
+                for (std::size_t c = 0; c < d.size(); ++c) row[2 + sources.size() + c] = Cell::real(d[c]);
+            }
             writer->row(row);
             progress.advance(1);
         }

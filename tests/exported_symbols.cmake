@@ -1,0 +1,41 @@
+# Each ELF shared library of the build exports exactly the names of its
+# export list: the host library its eight entry points, the array library
+# its functions, nothing else (no symbol of the kernels, the routines or the
+# C++ runtime). Called by CTest with -DNM, -DHELPERS, and -DCHECKS, a list of
+# "library file|export list|module" entries.
+cmake_minimum_required(VERSION 3.25)
+include(${HELPERS})
+set(failures "")
+foreach(check IN LISTS CHECKS)
+    string(REPLACE "|" ";" parts "${check}")
+    list(GET parts 0 library)
+    list(GET parts 1 def)
+    list(GET parts 2 module)
+    kelmora_read_exports(${def} names ordinals ${module})
+    execute_process(COMMAND ${NM} -D --defined-only ${library} RESULT_VARIABLE status OUTPUT_VARIABLE out
+        ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${NM} ${library}: ${err}")
+    endif()
+    # "address type name"; the version script's node is an absolute symbol.
+    string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [A-Za-z0-9_@.]+" symbols "${out}")
+    set(exported "")
+    foreach(s IN LISTS symbols)
+        string(REGEX REPLACE "^[0-9a-f]+ ([A-Za-z]) (.*)$" "\\1;\\2" s "${s}")
+        list(GET s 0 type)
+        list(GET s 1 name)
+        if(NOT type STREQUAL "A")
+            list(APPEND exported ${name})
+        endif()
+    endforeach()
+    list(SORT exported)
+    list(SORT names)
+    if(NOT exported STREQUAL names)
+        string(APPEND failures "${library} exports\n  ${exported}\nits list names\n  ${names}\n")
+    else()
+        message(STATUS "${library}: exactly ${names}")
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
