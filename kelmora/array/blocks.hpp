@@ -27,7 +27,8 @@ inline void reciprocals(const double* t, std::size_t m, double* r) {
 // y[k] = e^x[k] (or 10^x[k]) for k < m <= 2 kBlock: math's two-lane fast
 // path on every pair, with no branch in the loop but its own rare ones, and
 // the rare rest after it: each lane whose pair has an argument outside the
-// fast range, or that the rounding test left undecided, is recomputed by the
+// fast range (for 10^x, or one that may be an exact power of ten), or that
+// the rounding test left undecided, is recomputed by the
 // scalar form, which takes its own accurate or outside path. Every lane
 // therefore gets exactly what math::exp(Pair) (or math::exp) gives it, as
 // the decided fast-path lanes are the scalar results bit for bit. An
@@ -38,12 +39,11 @@ inline void exponentials(const double* x, double* y, std::size_t m) {
     namespace d = math::detail;
     using L = d::Lanes<d::Double2>;
     static_assert(2 * kBlock <= 64, "one bit per argument of a block");
-    const double lo = kTen ? d::kExp10Tiny : d::kExpTiny, hi = kTen ? d::kExp10FastMax : d::kExpFastMax;
     std::uint64_t rest = 0;
     std::size_t k = 0;
     for (; k + 2 <= m; k += 2) {
         d::Double2 v = d::pack(x[k], x[k + 1]);
-        const bool inside = d::both_within(v, lo, hi);
+        const bool inside = kTen ? d::both_in_exp10_fast_range(x[k], x[k + 1]) : d::both_in_exp_fast_range(x[k], x[k + 1]);
         // (An argument outside the range is not given to the fast path.)
         if (!inside) v = d::pack(1.0, 1.0);
         d::Double2 r;
