@@ -7,6 +7,7 @@
 //   dmu/dy(k) = KILO v(k)
 #include <kelmora_array.h>
 
+#include "../math/exp_tables.hpp"
 #include "../props/viscosity.hpp"
 #include "blocks.hpp"
 #include "checks.hpp"
@@ -15,8 +16,6 @@ namespace kelmora::array {
 namespace {
 
 namespace vis = props::viscosity;
-// ln 10 rounded to nearest, 2.302585092994046: d(10^x)/dx = ln10 10^x.
-constexpr double kLn10 = 0x1.26bb1bbb55516p+1;
 using data::KILO;
 using data::VISA;
 
@@ -38,7 +37,7 @@ void viscosities(std::size_t n, const double* T, const double* y, double* mu, do
             if (dT) {
                 double s = 0.0;
                 for (int j = 0; j < C; ++j) s = s + (VISA[j] * vk[j]) * yi[j];
-                dT[i] = -((((s * KILO) * kLn10) * inv[k]) * inv[k]);
+                dT[i] = -((((s * KILO) * math::tables::kLn10) * inv[k]) * inv[k]);
             }
             if (dy)
                 for (int j = 0; j < C; ++j) dy[i * C + j] = vk[j] * KILO;

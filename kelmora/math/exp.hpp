@@ -112,10 +112,20 @@ Pair exp10_outside(Pair x);
 
 }  // namespace detail
 
-// The range tests of the two-lane forms read the bit patterns, so that a NaN
-// lane raises no invalid, as a floating-point comparison would.
+namespace detail {
+
+// Whether both lanes of a pair take the two-lane fast path. The tests read
+// the bit patterns, so that a NaN lane raises no invalid, as a packed
+// floating-point comparison would.
+inline bool both_in_exp_fast_range(double a, double b) { return in_exp_fast_range(a) && in_exp_fast_range(b); }
+inline bool both_in_exp10_fast_range(double a, double b) {
+    return in_exp10_fast_range(a) && in_exp10_fast_range(b) && !has_short_significand(a) && !has_short_significand(b);
+}
+
+}  // namespace detail
+
 inline Pair exp(Pair x) {
-    if (!(detail::in_exp_fast_range(x.first) && detail::in_exp_fast_range(x.second))) return detail::exp_outside(x);
+    if (!detail::both_in_exp_fast_range(x.first, x.second)) return detail::exp_outside(x);
     const detail::Double2 v = detail::pack(x.first, x.second);
     detail::Double2 y;
     bool decided[2];
@@ -125,9 +135,7 @@ inline Pair exp(Pair x) {
 }
 
 inline Pair exp10(Pair x) {
-    if (!(detail::in_exp10_fast_range(x.first) && detail::in_exp10_fast_range(x.second)) ||
-        detail::has_short_significand(x.first) || detail::has_short_significand(x.second))
-        return detail::exp10_outside(x);
+    if (!detail::both_in_exp10_fast_range(x.first, x.second)) return detail::exp10_outside(x);
     const detail::Double2 v = detail::pack(x.first, x.second);
     detail::Double2 y;
     bool decided[2];

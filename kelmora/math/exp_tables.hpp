@@ -39,6 +39,8 @@ inline constexpr double kExp10Step2 = -0x1.0c0219dc1da99p-47;
 // round(|log10(2)/256 - kExp10Step1| * 2^kStepRestScale), and its sign
 inline constexpr std::uint64_t kExp10StepRest[2] = {0x086010cee0ed4ca7ULL, 0xe906dd0fb2a59e75ULL};
 inline constexpr bool kExp10StepRestNegative = true;
+// RN(ln 10)
+inline constexpr double kLn10 = 0x1.26bb1bbb55516p+1;
 // round(ln 10 * 2^kLn10FixedScale)
 inline constexpr std::uint64_t kLn10Fixed[2] = {0x49aec6eed554560bULL, 0x752b6b15c1698514ULL};
 // RD(1024 ln2): above it exp(x) > 2^1024

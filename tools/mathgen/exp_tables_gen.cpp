@@ -192,6 +192,7 @@ int main() {
     reduction_constants("kExp", L.v, "256/ln2", "ln2/256");
     reduction_constants("kExp10", A.v, "256 log2(10)", "log10(2)/256");
 
+    constant("kLn10", nearest(ln10.v), "RN(ln 10)");
     std::printf("// round(ln 10 * 2^kLn10FixedScale)\ninline constexpr std::uint64_t kLn10Fixed[2] = %s;\n",
                 fixed128(ln10.v, kLn10FixedScale).c_str());
 
