@@ -132,7 +132,7 @@ plot_case(NAME "loading" EXIT 0 ARGS plot loading --output ${w}/loading.svg FILE
           "hydrogen, T = 350 K" "nitrogen, T = 350 K")
 plot_case(NAME "mass-transfer" EXIT 0 ARGS plot mass-transfer --output ${w}/mtc.svg FILE ${w}/mtc.svg
     TEXT "pressure" "mass-transfer coefficient" CURVES 2 DRAWN
-    CURVE "hydrogen, T = 300 K" "nitrogen, T = 300 K")
+    CURVE "hydrogen" "nitrogen")
 foreach(p "viscosity|viscosity \\(Pa s\\)" "enthalpy|enthalpy \\(kJ/mol\\)"
           "heat-capacity|heat capacity \\(kJ/\\(mol K\\)\\)")
     string(REPLACE "|" ";" p "${p}")
@@ -162,6 +162,13 @@ foreach(property viscosity enthalpy heat-capacity)
         ARGS plot ${property} --pressure 1:3:1 --output ${w}/cp-e.svg FILE ${w}/cp-e.svg NO_FILE
         STDERR "--pressure: ${property} does not depend on the pressure; give one value")
 endforeach()
+# Nor does the temperature play a part in the mass-transfer coefficients.
+plot_case(NAME "one temperature given, where it plays no part" EXIT 0
+    ARGS plot mass-transfer --temperature 350 --output ${w}/mtc-t.svg
+    FILE ${w}/mtc-t.svg CURVES 2 DRAWN CURVE "hydrogen" "nitrogen")
+plot_case(NAME "mass-transfer: no family of temperatures" EXIT 2
+    ARGS plot mass-transfer --temperature 250:350:50 --output ${w}/mtc-e.svg FILE ${w}/mtc-e.svg NO_FILE
+    STDERR "--temperature: mass-transfer does not depend on the temperature; give one value")
 plot_case(NAME "title drawn as it stands" EXIT 0
     ARGS plot enthalpy --title "it's `date` $HOME a_b^c {x}" --output ${w}/title.svg
     FILE ${w}/title.svg TEXT "it's `date` \\$HOME a_b\\^c {x}")

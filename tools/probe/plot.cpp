@@ -24,12 +24,15 @@ struct Property {
     const char* entry;  // the entry point that computes it
     Axis axis;
     const char* label;  // the value axis: the quantity and its unit
-    bool uses_pressure;  // whether the model's value depends on the pressure
+    // Whether the model's value depends on the variable that tells the
+    // curves apart (the temperature for a property drawn against pressure,
+    // the pressure for one drawn against temperature).
+    bool uses_family;
 };
 
 const Property kProperties[] = {
     {"loading", "QUORAX_PUGISOPP", Axis::Pressure, "loading", true},
-    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient", true},
+    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient", false},
     {"viscosity", "QUORAX_PUGVISC", Axis::Temperature, "viscosity (Pa s)", false},
     {"enthalpy", "QUORAX_PUGENTHM", Axis::Temperature, "enthalpy (kJ/mol)", false},
     {"heat-capacity", "QUORAX_PUGHCAPMCV", Axis::Temperature, "heat capacity (kJ/(mol K))", false},
@@ -158,10 +161,13 @@ int run_plot(const Options& o, Sink& out) {
     const char* x_option = against_pressure ? "--pressure" : "--temperature";
     if (x.count() < 2)
         throw UsageError(std::string(x_option) + ": the axis of the plot needs a range START:STOP:STEP");
-    // A family of pressures would draw the same curve again and again.
-    if (!property.uses_pressure && family.count() > 1)
-        throw UsageError("--pressure: " + std::string(property.name) +
-                         " does not depend on the pressure; give one value");
+    // A family of values the property does not depend on would draw the
+    // same curve again and again.
+    if (!property.uses_family && family.count() > 1) {
+        const char* variable = against_pressure ? "temperature" : "pressure";
+        throw UsageError("--" + std::string(variable) + ": " + property.name + " does not depend on the " +
+                         variable + "; give one value");
+    }
     const std::size_t e = entry_index(property.entry);
     const std::size_t per_state = outputs_for(kEntryPoints[e], o.state.count);
     if (per_state == 0)
@@ -185,9 +191,9 @@ int run_plot(const Options& o, Sink& out) {
     for (std::size_t f = 0; f < family.count(); ++f) {
         const double v = family.at(f);
         // The other variable, where the property depends on it.
-        const std::string which = against_pressure          ? "T = " + shortest(v) + " K"
-                                  : property.uses_pressure ? "P = " + shortest(v)
-                                                           : std::string();
+        const std::string which = !property.uses_family ? std::string()
+                                  : against_pressure    ? "T = " + shortest(v) + " K"
+                                                        : "P = " + shortest(v);
         const std::size_t first = curves.size();
         for (std::size_t k = 0; k < per_state; ++k) {
             std::string title = kEntryPoints[e].output == Output::PerComponent
