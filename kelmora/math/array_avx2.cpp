@@ -2,11 +2,11 @@
 // (this file alone; array.cpp calls it only where the processor and the
 // operating system support both). The fast paths are the templates of
 // exp_kernel.hpp and exp10_kernel.hpp, instantiated here for a lane type of
-// four doubles: the same operations in the same order as the one- and
-// two-lane forms. FMA fuses only the products that are exact
-// (ExactProduct in lanes.hpp), so every rounded
+// four doubles (and of eight, two such registers): the same operations in
+// the same order as the one- and two-lane forms. FMA fuses only the
+// products that are exact (ExactProduct in lanes.hpp), so every rounded
 // value, every decision of the rounding test and every result is the SSE2
-// path's; docs/numerics.md, "Four lanes", shows it.
+// path's; docs/numerics.md, section 9, "Four lanes", shows it.
 //
 // Nothing here is shared with code compiled for other targets: the lane
 // type and its helpers are this file's own, the templates are instantiated
