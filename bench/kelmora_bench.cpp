@@ -17,6 +17,12 @@
 //    and with all of them, in nanoseconds per state, beside the matching
 //    entry point called once per state, through the loader, over the same
 //    states.
+// 5. The array forms exp_array and exp10_array, per element, on the path
+//    they choose and on each path by name, beside glibc's four-lane
+//    _ZGVdN4v_exp and _ZGVdN4v_exp10 (libmvec, AVX2) and the scalar
+//    functions over the same arguments; and the ratio of the array
+//    interface's kelmora_loading and kelmora_viscosity per state to their
+//    entry points (from 4) against the four-lane goal.
 //
 // The data set is the library's own (kelmora/props/components.hpp). Inputs
 // change from one call to the next, so nothing can be hoisted out of a loop.
@@ -37,8 +43,13 @@
 
 #include <unistd.h>
 
+#if defined(KELMORA_BENCH_LIBMVEC)
+#include <immintrin.h>
+#endif
+
 #include <kelmora_array.h>
 
+#include "kelmora/math/array.hpp"
 #include "entry_table.hpp"
 #include "kelmora/math/exp.hpp"
 #include "kelmora/props/components.hpp"
@@ -273,6 +284,98 @@ void register_kernels() {
     }
     add_scalar<Identity>("latency chain alone", kExpProcess);
 }
+
+// ---------------------------------------------------------------------------
+// exp_array and exp10_array: one iteration is one call over the 2048
+// arguments.
+
+using ArrayFn = void (*)(const double*, double*, std::size_t);
+
+void array_throughput(benchmark::State& state, ArrayFn f, const ArgumentSet* args) {
+    const double* x = arguments(args);
+    double* y = scratch.y;
+    for (auto _ : state) {
+        f(x, y, kArgs);
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+}
+
+#if defined(KELMORA_BENCH_LIBMVEC)
+// glibc's vector functions, four lanes in a 256-bit register: declared here
+// (glibc ships no header for them) and called from code compiled for AVX2,
+// as their calling convention needs.
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+extern "C" __m256d _ZGVdN4v_exp(__m256d);
+extern "C" __m256d _ZGVdN4v_exp10(__m256d);
+void libmvec_exp(const double* x, double* y, std::size_t n) {
+    for (std::size_t i = 0; i + 4 <= n; i += 4) _mm256_storeu_pd(y + i, _ZGVdN4v_exp(_mm256_loadu_pd(x + i)));
+}
+void libmvec_exp10(const double* x, double* y, std::size_t n) {
+    for (std::size_t i = 0; i + 4 <= n; i += 4) _mm256_storeu_pd(y + i, _ZGVdN4v_exp10(_mm256_loadu_pd(x + i)));
+}
+#pragma GCC pop_options
+#endif
+
+// One row of the array table: its benchmark's name, ns per element.
+struct ExpArrayRow {
+    std::string function, range, benchmark;
+};
+std::vector<ExpArrayRow> exp_array_rows;
+
+void add_array(const char* function, ArrayFn f, const ArgumentSet& args) {
+    const std::string name = std::string("exp-array/") + function + "/" + args.label;
+    benchmark::RegisterBenchmark(name.c_str(), array_throughput, f, &args);
+    exp_array_rows.push_back({function, args.label, name});
+}
+
+bool avx2_here() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+void register_exp_arrays() {
+    for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
+        add_array("kelmora exp_array", km::exp_array, *args);
+        add_array("kelmora exp_array, two lanes", km::detail::exp_array_sse2, *args);
+#if defined(KELMORA_MATH_AVX2)
+        if (km::detail::avx2_fma_usable())
+            add_array("kelmora exp_array, four lanes", km::detail::exp_array_avx2, *args);
+#endif
+#if defined(KELMORA_BENCH_LIBMVEC)
+        if (avx2_here()) add_array("libmvec _ZGVdN4v_exp", libmvec_exp, *args);
+#endif
+    }
+    for (const ArgumentSet* args : {&kExp10Process, &kExp10Wide}) {
+        add_array("kelmora exp10_array", km::exp10_array, *args);
+        add_array("kelmora exp10_array, two lanes", km::detail::exp10_array_sse2, *args);
+#if defined(KELMORA_MATH_AVX2)
+        if (km::detail::avx2_fma_usable())
+            add_array("kelmora exp10_array, four lanes", km::detail::exp10_array_avx2, *args);
+#endif
+#if defined(KELMORA_BENCH_LIBMVEC)
+        if (avx2_here()) add_array("libmvec _ZGVdN4v_exp10", libmvec_exp10, *args);
+#endif
+    }
+}
+
+// The array ratios: numerator and denominator (array rows, or the scalar
+// kernel rows' throughput), and the goal (0: none).
+struct ExpArrayGoal {
+    const char* numerator;
+    const char* denominator;
+    double goal;
+};
+const ExpArrayGoal kExpArrayGoals[] = {
+    {"kelmora exp_array", "libmvec _ZGVdN4v_exp", 1.5},
+    {"kelmora exp10_array", "libmvec _ZGVdN4v_exp10", 0.0},
+    {"kelmora exp_array", "glibc exp", 0.0},
+    {"kelmora exp10_array", "glibc exp10", 0.0},
+    {"kelmora exp10_array", "glibc pow(10,x)", 0.0},
+    {"kelmora exp_array", "kelmora exp_array, two lanes", 0.0},
+    {"kelmora exp10_array", "kelmora exp10_array, two lanes", 0.0},
+};
 
 // ---------------------------------------------------------------------------
 // Entry points
@@ -553,6 +656,9 @@ struct ArrayGoal {
     double values, derivatives;
 };
 const ArrayGoal kArrayGoals[] = {{"kelmora_loading", 0.7, 1.2}, {"kelmora_viscosity", 0.7, 1.2}};
+// With four-lane exponentials: kelmora_loading and kelmora_viscosity, values
+// per state, as a multiple of the entry point.
+constexpr double kFourLaneStateGoal = 0.25;
 
 // One iteration: the whole array, in one call.
 void array_run(benchmark::State& state, const ArrayFunction* f, std::size_t n, bool derivatives) {
@@ -633,6 +739,8 @@ public:
         print_kernels();
         print_entry_points();
         print_arrays();
+        print_exp_arrays();
+        print_array_goal();
         std::fflush(stdout);
     }
 
@@ -680,6 +788,59 @@ private:
                 if (g.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", g.goal);
                 const std::string ratio = std::string(g.numerator) + " / " + g.denominator;
                 std::printf("%-44s %-18s %10.3f %10.3f %6s\n", ratio.c_str(), range, at / bt, al / bl, goal);
+            }
+        }
+    }
+
+    // The array interface per state against the four-lane goal: the array
+    // functions' values without derivatives over their entry point (section 4's
+    // runs).
+    void print_array_goal() const {
+        std::printf("\nArray interface against the four-lane goal, ns per state (values / entry point)\n");
+        std::printf("%-26s %8s %10s %10s %8s %6s\n", "function", "n", "values", "entry", "ratio", "goal");
+        for (const auto& f : kArrayFunctions)
+            for (std::size_t n : kArraySizes) {
+                double v, e;
+                if ((std::string(f.name) != "kelmora_loading" && std::string(f.name) != "kelmora_viscosity") ||
+                    !find(array_name(f, n, "values"), v) || !find(array_name(f, n, "entry"), e))
+                    continue;
+                std::printf("%-26s %8zu %10.2f %10.2f %8.3f %6.2f\n", f.name, n, v / double(n), e / double(n),
+                            v / e, kFourLaneStateGoal);
+            }
+    }
+
+    // ns per element of an array row, or per call of a scalar kernel row's
+    // throughput benchmark.
+    bool per_element(const std::string& function, const std::string& range, double& ns) const {
+        for (const auto& r : exp_array_rows)
+            if (r.function == function && r.range == range) {
+                if (!find(r.benchmark, ns)) return false;
+                ns /= double(kArgs);
+                return true;
+            }
+        double l;
+        const KernelRow* k = row(function, range);
+        return k && k->values == 1 && per_call(*k, ns, l);
+    }
+
+    void print_exp_arrays() const {
+        std::printf("\nArrays, ns per element (one call over %zu arguments)\n", kArgs);
+        std::printf("%-34s %-18s %10s\n", "function", "arguments", "ns");
+        for (const auto& r : exp_array_rows) {
+            double ns;
+            if (per_element(r.function, r.range, ns))
+                std::printf("%-34s %-18s %10.3f\n", r.function.c_str(), r.range.c_str(), ns);
+        }
+        std::printf("\nArray ratios, per element (goal: at most)\n");
+        std::printf("%-62s %-18s %8s %6s\n", "ratio", "arguments", "ratio", "goal");
+        for (const auto& g : kExpArrayGoals) {
+            for (const auto& range : {kExpProcess.label, kExpWide.label, kExp10Process.label, kExp10Wide.label}) {
+                double a, b;
+                if (!per_element(g.numerator, range, a) || !per_element(g.denominator, range, b)) continue;
+                char goal[16] = "-";
+                if (g.goal > 0) std::snprintf(goal, sizeof goal, "%.2f", g.goal);
+                const std::string ratio = std::string(g.numerator) + " / " + g.denominator;
+                std::printf("%-62s %-18s %8.3f %6s\n", ratio.c_str(), range, a / b, goal);
             }
         }
     }
@@ -734,6 +895,7 @@ private:
 
 int main(int argc, char** argv) {
     register_kernels();
+    register_exp_arrays();
     register_entry_points();
     register_arrays();
     benchmark::Initialize(&argc, argv);

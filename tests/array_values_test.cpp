@@ -231,6 +231,20 @@ TEST(ArrayValues, SameBitsAsTheEntryPointsInEveryModeAndUnderFlushToZero) {
     }
 }
 
+TEST(ArrayValues, SameBitsAsTheEntryPointsOverProcessStatesAlone) {
+    // Only process states: every block of the states' exponentials lies in
+    // the kernels' fast ranges and takes the array forms' fast path (four
+    // lanes where the processor has AVX2 and FMA), rather than the scalar
+    // forms that a block with an argument outside the range falls back to.
+    const auto mixed = states(4 * 2051, 29);
+    std::vector<ref::State> ss;
+    for (std::size_t i = 0; i < mixed.size(); i += 4) ss.push_back(mixed[i]);
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(differences(ss, s, true), 0u);
+    }
+}
+
 TEST(ArrayValues, SameBitsForEveryLengthAndOffset) {
     // Each length up to a few blocks and each start inside the arrays: the
     // blocks' partial tails and odd pairings give the same bits.

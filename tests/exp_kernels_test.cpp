@@ -23,29 +23,26 @@
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
 #include "support/exp_arguments.hpp"
+#include "support/exp_checks.hpp"
 
 namespace kt = kelmora::test;
 namespace km = kelmora::math;
 namespace kh = kelmora::host;
+using kt::Checker;
 using kt::Fn;
+using kt::correct_values;
+using kt::in_fast_range;
+using kt::name;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double dmax = std::numeric_limits<double>::max();
-constexpr double dmin_sub = std::numeric_limits<double>::denorm_min();
-
 double kernel(Fn f, double x) { return f == Fn::Exp ? km::exp(x) : km::exp10(x); }
 km::Pair kernel(Fn f, km::Pair x) { return f == Fn::Exp ? km::exp(x) : km::exp10(x); }
-const char* name(Fn f) { return f == Fn::Exp ? "exp" : "exp10"; }
 
 // Whether the accurate path takes x on its own (outside the tiny range,
 // inside the range of finite, non-negligible results).
 bool accurate_domain(Fn f, double x) {
     return f == Fn::Exp ? km::detail::in_exp_accurate_domain(x) : km::detail::in_exp10_accurate_domain(x);
-}
-bool in_fast_range(Fn f, double x) {
-    return f == Fn::Exp ? km::detail::in_exp_fast_range(x) : km::detail::in_exp10_fast_range(x);
 }
 double accurate(Fn f, double x) {
     return f == Fn::Exp ? km::detail::exp_accurate(x) : km::detail::exp10_accurate(x);
@@ -57,22 +54,6 @@ bool fast_decides(Fn f, double x) {
     if (f == Fn::Exp) return in_fast_range(f, x) && km::detail::exp_fast(x, y, decided);
     return in_fast_range(f, x) && km::detail::exp10_fast(x, y, decided);
 }
-
-struct Checker {
-    Fn fn;
-    int mode;
-    int failures = 0;
-    long checked = 0;
-
-    void expect(const char* path, double x, double got, double want) {
-        ++checked;
-        if (kt::same_bits(got, want)) return;
-        if (++failures <= 10)
-            ADD_FAILURE() << name(fn) << " (" << path << ") rounding " << kh::rounding_mode_name(mode)
-                          << " at x = " << kt::show(x) << ": got " << kt::show(got) << ", want "
-                          << kt::show(want);
-    }
-};
 
 // Every way of evaluating f at the arguments xs in mode `mode` against
 // `want` (correctly rounded values, same order): scalar, each lane of the
@@ -98,47 +79,9 @@ void check_all(Fn f, int mode, const std::vector<double>& xs, const std::vector<
                              << " of " << c.checked;
 }
 
-std::vector<double> correct_values(Fn f, int mode, const std::vector<double>& xs) {
-    std::fesetround(mode);
-    std::vector<double> out;
-    out.reserve(xs.size());
-    for (double x : xs) out.push_back(kt::correct(f, x));
-    std::fesetround(FE_TONEAREST);
-    return out;
-}
-
 TEST(ExpKernels, SpecialValuesInEveryMode) {
-    struct Case {
-        Fn fn;
-        double x;
-        double want[4];  // in the order of kRoundingModes: nearest, upward, downward, toward zero
-    };
+    const auto cases = kt::special_cases();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double after_one = 1.0 + 0x1p-52, before_one = 1.0 - 0x1p-53;
-    const double e23 = 1e23, e23_up = std::nextafter(1e23, inf);
-    const Case cases[] = {
-        {Fn::Exp, 0.0, {1, 1, 1, 1}},
-        {Fn::Exp, -0.0, {1, 1, 1, 1}},
-        {Fn::Exp, inf, {inf, inf, inf, inf}},
-        {Fn::Exp, -inf, {0, 0, 0, 0}},
-        {Fn::Exp, nan, {nan, nan, nan, nan}},
-        {Fn::Exp, 710.0, {inf, inf, dmax, dmax}},
-        {Fn::Exp, 1e300, {inf, inf, dmax, dmax}},
-        {Fn::Exp, -746.0, {0, dmin_sub, 0, 0}},
-        {Fn::Exp, -1e300, {0, dmin_sub, 0, 0}},
-        {Fn::Exp, 0x1p-60, {1, after_one, 1, 1}},
-        {Fn::Exp, -0x1p-60, {1, 1, before_one, before_one}},
-        {Fn::Exp, dmin_sub, {1, after_one, 1, 1}},
-        {Fn::Exp10, 0.0, {1, 1, 1, 1}},
-        {Fn::Exp10, -0.0, {1, 1, 1, 1}},
-        {Fn::Exp10, inf, {inf, inf, inf, inf}},
-        {Fn::Exp10, -inf, {0, 0, 0, 0}},
-        {Fn::Exp10, nan, {nan, nan, nan, nan}},
-        {Fn::Exp10, 309.0, {inf, inf, dmax, dmax}},
-        {Fn::Exp10, -324.0, {0, dmin_sub, 0, 0}},
-        {Fn::Exp10, 23.0, {e23, e23_up, e23, e23}},  // an exact midpoint: ties to even
-        {Fn::Exp10, -0x1p-60, {1, 1, before_one, before_one}},
-    };
     for (int m = 0; m < 4; ++m) {
         for (const auto& c : cases) {
             std::fesetround(kh::kRoundingModes[m].fe);
@@ -164,44 +107,23 @@ TEST(ExpKernels, SpecialValuesInEveryMode) {
 // The fixture: on Linux each row is checked against MPFR (the committed file
 // is what MPFR gives), everywhere the kernels against the fixture.
 TEST(ExpKernels, FixtureRowsInEveryMode) {
-    const auto& rows = kt::fixture();
-    ASSERT_GT(rows.size(), 10000u) << kt::fixture_path();
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        std::vector<double> xs;
-        for (const auto& r : rows)
-            if (r.fn == f) xs.push_back(r.x);
-        for (int m = 0; m < 4; ++m) {
-            std::vector<double> want;
-            for (const auto& r : rows)
-                if (r.fn == f) want.push_back(r.r[m]);
-            if (kt::have_mpfr()) {
-                const auto mpfr = correct_values(f, kh::kRoundingModes[m].fe, xs);
-                for (std::size_t i = 0; i < xs.size(); ++i)
-                    ASSERT_TRUE(kt::same_bits(want[i], mpfr[i]))
-                        << "the fixture is stale at " << name(f) << "(" << kt::show(xs[i]) << ")";
-            }
-            check_all(f, kh::kRoundingModes[m].fe, xs, want);
+    ASSERT_GT(kt::fixture().size(), 10000u) << kt::fixture_path();
+    kt::each_fixture_set([](Fn f, int mode, const std::vector<double>& xs, const std::vector<double>& want) {
+        if (kt::have_mpfr()) {
+            const auto mpfr = correct_values(f, mode, xs);
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                ASSERT_TRUE(kt::same_bits(want[i], mpfr[i]))
+                    << "the fixture is stale at " << name(f) << "(" << kt::show(xs[i]) << ")";
         }
-    }
+        check_all(f, mode, xs, want);
+    });
 }
 
 #if defined(KELMORA_HAVE_MPFR)
 
-TEST(ExpKernels, PublishedHardCasesInEveryMode) {
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        const auto xs = kt::hard_cases(f);
-        for (const auto& m : kh::kRoundingModes) check_all(f, m.fe, xs, correct_values(f, m.fe, xs));
-    }
-}
+TEST(ExpKernels, PublishedHardCasesInEveryMode) { kt::each_hard_case_set(check_all); }
 
-TEST(ExpKernels, AMillionRandomArgumentsPerFunctionAndMode) {
-    for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        for (int m = 0; m < 4; ++m) {
-            const auto xs = kt::random_arguments(f, 1000000, 1000 + 10 * unsigned(f) + unsigned(m));
-            check_all(f, kh::kRoundingModes[m].fe, xs, correct_values(f, kh::kRoundingModes[m].fe, xs));
-        }
-    }
-}
+TEST(ExpKernels, AMillionRandomArgumentsPerFunctionAndMode) { kt::each_random_set(1000000, 1000, check_all); }
 
 TEST(ExpKernels, EveryArgumentTheRoundingTestSendsToTheAccuratePath) {
     // A larger run of the fast path alone; the arguments it leaves undecided
@@ -255,23 +177,13 @@ TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
     // Normal arguments whose results are normal, with flush-to-zero set
     // (MXCSR FTZ and DAZ on x86-64, FPCR.FZ on AArch64).
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
-        // |x| below the argument where results become subnormal.
-        const double lim = -(f == Fn::Exp ? km::tables::kExpSubnormal : km::tables::kExp10Subnormal);
-        auto normal = [&](double x) { return std::isnormal(x) && std::fabs(x) < lim; };
         for (int m = 0; m < 4; ++m) {
-            std::vector<double> xs, want;
-            if (kt::have_mpfr()) {
-                for (double x : kt::random_arguments(f, 300000, 500 + unsigned(m)))
-                    if (normal(x)) xs.push_back(x);
-                want = correct_values(f, kh::kRoundingModes[m].fe, xs);
-            } else {
-                for (const auto& r : kt::fixture())
-                    if (r.fn == f && normal(r.x)) {
-                        xs.push_back(r.x);
-                        want.push_back(r.r[m]);
-                    }
-                ASSERT_GT(xs.size(), 10000u) << kt::fixture_path();
-            }
+            // Where MPFR is at hand, random arguments; else the fixture's
+            // (whose correctly rounded values correct_values() then reads).
+            const auto xs = kt::with_normal_results(
+                f, kt::have_mpfr() ? kt::random_arguments(f, 300000, 500 + unsigned(m)) : kt::fixture_arguments(f));
+            ASSERT_GT(xs.size(), 10000u) << kt::name(f);
+            const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
             const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
             std::fesetround(kh::kRoundingModes[m].fe);
             std::vector<double> got, lanes;

@@ -1,17 +1,14 @@
 // How the array functions walk their states: in blocks of kBlock states.
 // Within a block the states' divisions and exponentials are formed together
-// (two temperatures' 1/T in one packed division, two arguments per kernel
-// call, independent calls one after another that the processor overlaps, the
-// rare paths after the loop), then each state is finished on its own. An
-// exponential of a whole array of arguments drops into exp_block and
-// exp10_block without a change to the loops around them.
+// (two temperatures' 1/T in one packed division, then one call of math's
+// array exponentials over all the block's arguments), then each state is
+// finished on its own.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
-#include "../math/exp.hpp"
+#include "../math/array.hpp"
 
 namespace kelmora::array {
 
@@ -24,45 +21,11 @@ inline void reciprocals(const double* t, std::size_t m, double* r) {
     for (std::size_t k = 0; k < m; ++k) r[k] = 1.0 / t[k];
 }
 
-// y[k] = e^x[k] (or 10^x[k]) for k < m <= 2 kBlock: math's two-lane fast
-// path on every pair, with no branch in the loop but its own rare ones, and
-// the rare rest after it: each lane whose pair has an argument outside the
-// fast range, or that the rounding test left undecided, is recomputed by the
-// scalar form, which takes its own accurate or outside path. Every lane
-// therefore gets exactly what math::exp(Pair) (or math::exp) gives it, as
-// the decided fast-path lanes are the scalar results bit for bit. An
-// exponential of a whole array of arguments replaces this function as it
-// stands.
-template <bool kTen>
-inline void exponentials(const double* x, double* y, std::size_t m) {
-    namespace d = math::detail;
-    using L = d::Lanes<d::Double2>;
-    static_assert(2 * kBlock <= 64, "one bit per argument of a block");
-    const double lo = kTen ? d::kExp10Tiny : d::kExpTiny, hi = kTen ? d::kExp10FastMax : d::kExpFastMax;
-    std::uint64_t rest = 0;
-    std::size_t k = 0;
-    for (; k + 2 <= m; k += 2) {
-        d::Double2 v = d::pack(x[k], x[k + 1]);
-        const bool inside = d::both_within(v, lo, hi);
-        // (An argument outside the range is not given to the fast path.)
-        if (!inside) v = d::pack(1.0, 1.0);
-        d::Double2 r;
-        bool decided[2] = {true, true};
-        const bool all = kTen ? d::exp10_fast(v, r, decided) : d::exp_fast(v, r, decided);
-        y[k] = L::lane(r, 0);
-        y[k + 1] = L::lane(r, 1);
-        if (!inside || !all)
-            rest |= std::uint64_t(!inside || !decided[0]) << k | std::uint64_t(!inside || !decided[1]) << (k + 1);
-    }
-    if (k < m) rest |= std::uint64_t(1) << k;
-    for (; rest; rest &= rest - 1) {
-        const auto i = static_cast<std::size_t>(__builtin_ctzll(rest));
-        y[i] = kTen ? math::exp10(x[i]) : math::exp(x[i]);
-    }
-}
-
-inline void exp_block(const double* x, double* y, std::size_t m) { exponentials<false>(x, y, m); }
-inline void exp10_block(const double* x, double* y, std::size_t m) { exponentials<true>(x, y, m); }
+// e^x[k] and 10^x[k] for k < m: the array forms of math, four lanes at a
+// time where the processor has AVX2 and FMA (two states' exponentials in
+// one register), else two; the same bits as one scalar call per argument.
+inline void exp_block(const double* x, double* y, std::size_t m) { math::exp_array(x, y, m); }
+inline void exp10_block(const double* x, double* y, std::size_t m) { math::exp10_array(x, y, m); }
 
 // Calls block(first, m) for consecutive blocks of at most kBlock states.
 template <class Block>

@@ -7,6 +7,7 @@
 //   dmu/dy(k) = KILO v(k)
 #include <kelmora_array.h>
 
+#include "../math/exp_tables.hpp"
 #include "../props/viscosity.hpp"
 #include "blocks.hpp"
 #include "checks.hpp"

@@ -128,34 +128,45 @@ double round_value(std::int32_t n, u128 series) {
     const u128 rem = v.hi & ((u128(1) << below) - 1);
     const bool rest_zero = rem == 0 && v.lo == 0;
     if (e > 1023) return overflowed();
+    const u128 half = u128(1) << (below - 1);
 
     // Where the fraction below the last kept bit lies: 0 exactly zero, 1
     // below one half, 2 exactly one half, 3 above. The sum of the kept bits
     // and a quarter of that many units is then rounded by the hardware, so
     // that the mode decides, as for the exact value.
     if (e >= -1022) {
-        const u128 half = u128(1) << (below - 1);
         const int where = rest_zero ? 0 : rem < half ? 1 : (rem == half && v.lo == 0) ? 2 : 3;
         const double kept = double(mantissa) * 0x1p-52;  // exact, in [1, 2)
         const double sum = kept + double(where) * 0x1p-54;
         return sum * power_of_two(e);  // exact unless it overflows
     }
-    // Subnormal: the last kept bit is that of 2^-1074, s bits further up.
-    const int s = -1022 - e;
-    std::uint64_t kept = 0;
-    int where = 1;  // s > 53: the value is below half of 2^-1074 and not zero
-    if (s <= 53) {
-        kept = mantissa >> s;
-        const std::uint64_t low = mantissa & ((std::uint64_t(1) << s) - 1);
-        const std::uint64_t half = std::uint64_t(1) << (s - 1);
-        where = low > half ? 3 : low < half ? ((low == 0 && rest_zero) ? 0 : 1) : (rest_zero ? 2 : 3);
+    // Below 2^-1022: value 2^1075 = (mantissa + f) 2^-shift lies in
+    // [cell, cell + 1), between two consecutive multiples of 2^-1075 (the
+    // subnormals and their midpoints), where each mode rounds all values
+    // alike. One multiplication of doubles rounds the result: its exact
+    // product w is the value itself when that is a multiple of 2^-1075, else
+    // lies strictly inside the same interval, so that the hardware rounds it
+    // as the value and raises underflow and inexact as for the value, in the
+    // caller's mode (docs/numerics.md, "Rounding V̂ in the caller's mode").
+    const int shift = -1023 - e;
+    const std::uint64_t cell = shift > 52 ? 0 : mantissa >> shift;
+    const std::uint64_t dropped = shift > 52 ? mantissa : mantissa & ((std::uint64_t(1) << shift) - 1);
+    if (dropped == 0 && rest_zero) return opaque(double(cell) * 0x1p-60) * 0x1p-1015;
+    if (cell < (std::uint64_t(1) << 53) - 1) {
+        // w = (cell + 1)(1 - 2^-53) 2^-1075, cell + 1 - (cell + 1) 2^-53
+        // units of 2^-1075: inside (cell, cell + 1), since cell + 1 < 2^53.
+        constexpr double kJustBelowOne = (1.0 - 0x1p-53) * 0x1p-1015;
+        return (double(cell + 1) * 0x1p-60) * kJustBelowOne;
     }
-    const double offset = 0x1p52;  // integers from 2^52 to 2^53 have unit spacing
-    const double sum = (offset + double(kept)) + double(where) * 0.25;
-    const double units = sum - offset;  // exact
-    // (rounding downward, 2^52 - 2^52 is -0; the result is +0)
-    if (units == 0.0) return 0.0;
-    return (units * 0x1p-1022) * 0x1p-52;  // exact: a multiple of 2^-1074
+    // cell = 2^53 - 1 (shift 0): the value lies between 2^-1022 - 2^-1075
+    // and 2^-1022. Rounded to 53 bits with an unbounded exponent (how the
+    // hardware detects tininess after rounding) it reaches 2^-1022 above
+    // 2^-1022 - 2^-1076 rounding to nearest, in the whole interval upward:
+    // w lies on the value's side of that point. w = 2^-1022 (1 - g^2) =
+    // (1 - g) 2^-511 (1 + g) 2^-511, with g = 2^-28 above (w = 2^-1022 -
+    // 2^-1078) and g = 1.25 2^-27 below (w = 2^-1022 - 0.78125 2^-1075).
+    const double g = rem >= half ? 0x1p-28 : 0x1.4p-27;
+    return opaque((1.0 - g) * 0x1p-511) * ((1.0 + g) * 0x1p-511);
 }
 
 }  // namespace

@@ -38,19 +38,19 @@ extern const KernelConstants<Double2> kExp10Pair;
 KELMORA_INLINE const KernelConstants<double>& exp10_constants(double) { return kExp10Scalar; }
 KELMORA_INLINE const KernelConstants<Double2>& exp10_constants(Double2) { return kExp10Pair; }
 
-// The terms of the fast path for one or two lanes, all with |x| in
+// The terms of the fast path for one, two or four lanes, all with |x| in
 // [2^-56, 307]: the value T e^r as S + hq + rest, and n.
 template <class V>
 KELMORA_INLINE Terms<V> exp10_terms(V x) {
     using namespace tables;
     const KernelConstants<V>& K = exp10_constants(x);
-    const IntegerPart<V> ip = integer_part(x * K.inv_step);
+    IntegerPart<V> ip = integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the
     // same grid argument), dhh t on the grid 2^-34 (at most 25 bits),
     // dr = (t - dhh) - n kExp10Step2.
-    const V t = x - n * K.step1;
+    const V t = x - exact_product(n, K.step1);
     const V v = n * K.step2;
     const V dhh = onto_grid(t, K.split);
     const V dr = (t - dhh) - v;
@@ -61,9 +61,10 @@ KELMORA_INLINE Terms<V> exp10_terms(V x) {
     const V hi = T.hi1 + T.hi2;  // exact
     const V m = M.hi1 + M.hi2;   // exact: RN(T ln10)
 
-    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact.
-    const V p1 = M.hi1 * dhh;
-    const V p2 = M.hi2 * dhh;
+    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact (the
+    // four-lane form fuses them into the sums they enter).
+    const auto p1 = exact_product(M.hi1, dhh);
+    const auto p2 = exact_product(M.hi2, dhh);
     const V s = hi + p1;
     const V s_err = fast_two_sum_error(hi, p1, s);
 
@@ -77,8 +78,8 @@ KELMORA_INLINE Terms<V> exp10_terms(V x) {
 }
 
 template <class V>
-KELMORA_INLINE bool exp10_fast(V x, V& y, bool decided[2]) {
-    const Terms<V> terms = exp10_terms(x);
+KELMORA_INLINE bool exp10_fast(V x, V& y, bool* decided) {
+    Terms<V> terms = exp10_terms(x);
     return round_once(terms.s, terms.hq, terms.rest, exp10_constants(x).eps, terms.ip, y, decided);
 }
 

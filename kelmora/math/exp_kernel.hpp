@@ -45,13 +45,13 @@ extern const KernelConstants<Double2> kExpPair;
 KELMORA_INLINE const KernelConstants<double>& exp_constants(double) { return kExpScalar; }
 KELMORA_INLINE const KernelConstants<Double2>& exp_constants(Double2) { return kExpPair; }
 
-// The terms of the fast path for one or two lanes, all with |x| in
+// The terms of the fast path for one, two or four lanes, all with |x| in
 // [2^-54, 707]: the value T e^r as S + hq + rest, and n.
 template <class V>
 KELMORA_INLINE Terms<V> exp_terms(V x) {
     using namespace tables;
     const KernelConstants<V>& K = exp_constants(x);
-    const IntegerPart<V> ip = integer_part(x * K.inv_step);
+    IntegerPart<V> ip = integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 18 bits,
@@ -61,7 +61,7 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
     // most 25 bits; t - rhh is exact but when |t| < 2^-33 rounds away from
     // zero, then within 2^-85) and rr = (t - rhh) - n kExpStep2, below
     // 2^-25 in size.
-    const V t = x - n * K.step1;
+    const V t = x - exact_product(n, K.step1);
     const V v = n * K.step2;
     const V rhh = onto_grid(t, K.split);
     const V rr = (t - rhh) - v;
@@ -70,9 +70,10 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
     const Entry<V> T = lookup(ip, kPow2);
     const V hi = T.hi1 + T.hi2;  // exact: the table's RN(2^(j/256))
 
-    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two exact.
-    const V p1 = T.hi1 * rhh;
-    const V p2 = T.hi2 * rhh;
+    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two exact (the
+    // four-lane form fuses them into the sums they enter).
+    const auto p1 = exact_product(T.hi1, rhh);
+    const auto p2 = exact_product(T.hi2, rhh);
     const V s = hi + p1;
     const V s_err = fast_two_sum_error(hi, p1, s);
 
@@ -86,12 +87,12 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
     return {s, hi * q, rest, ip};
 }
 
-// Fast path for one or two lanes, all with |x| in [2^-54, 707]. Returns
-// whether every lane was decided; y holds the results of the decided lanes
-// (lane i decided when decided[i]).
+// Fast path for one, two or four lanes, all with |x| in [2^-54, 707].
+// Returns whether every lane was decided; y holds the results of the decided
+// lanes (lane i decided when decided[i], one entry per lane).
 template <class V>
-KELMORA_INLINE bool exp_fast(V x, V& y, bool decided[2]) {
-    const Terms<V> terms = exp_terms(x);
+KELMORA_INLINE bool exp_fast(V x, V& y, bool* decided) {
+    Terms<V> terms = exp_terms(x);
     return round_once(terms.s, terms.hq, terms.rest, exp_constants(x).eps, terms.ip, y, decided);
 }
 

@@ -67,19 +67,6 @@ struct Lanes<Double2> {
 #endif
 };
 
-// Whether both lanes lie in [lo, hi] in magnitude (NaN does not).
-inline bool both_within(Double2 x, double lo, double hi) {
-#if defined(__SSE2__)
-    const __m128d a =
-        _mm_and_pd(reinterpret_cast<__m128d>(x), _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(kAbsMask))));
-    const __m128d in = _mm_and_pd(_mm_cmple_pd(_mm_set1_pd(lo), a), _mm_cmple_pd(a, _mm_set1_pd(hi)));
-    return _mm_movemask_pd(in) == 3;
-#else
-    return x[0] == x[0] && x[1] == x[1] && lo <= (x[0] < 0 ? -x[0] : x[0]) && (x[0] < 0 ? -x[0] : x[0]) <= hi &&
-           lo <= (x[1] < 0 ? -x[1] : x[1]) && (x[1] < 0 ? -x[1] : x[1]) <= hi;
-#endif
-}
-
 // The integer part of the reduction, n = trunc(z) with z = x / step, and
 // what follows from it: n as a double, the table index j = n mod 256 and the
 // exponent k = floor(n / 256). Truncation does not depend on the rounding
@@ -193,8 +180,25 @@ template <class V>
 KELMORA_INLINE V onto_grid(V t, V shift) { return (t + shift) - shift; }
 // and Fast2Sum's error term: with s = a + b rounded and |b| <= |a|,
 // s + (a - s) + b is a + b to within u^2 |a + b|.
+template <class V, class B>
+KELMORA_INLINE V fast_two_sum_error(V a, B b, V s) { return (a - s) + b; }
+
+// A product a b that is exact (a double, by the widths of a and b), kept
+// unformed until it is added: c + a b and c - a b are then one rounded
+// operation whether the product is fused into it or not. The one- and
+// two-lane forms form the product apart (SSE2 has no fused multiply-add);
+// the four-lane form (array_avx2.cpp) fuses it, one operation fewer and the
+// same bits in every rounding mode.
 template <class V>
-KELMORA_INLINE V fast_two_sum_error(V a, V b, V s) { return (a - s) + b; }
+struct ExactProduct {
+    V a, b;
+};
+template <class V>
+KELMORA_INLINE ExactProduct<V> exact_product(V a, V b) { return {a, b}; }
+template <class V>
+KELMORA_INLINE V operator+(V c, ExactProduct<V> p) { return c + p.a * p.b; }
+template <class V>
+KELMORA_INLINE V operator-(V c, ExactProduct<V> p) { return c - p.a * p.b; }
 
 // The value a fast path forms, V = S + hq + rest before the scaling by 2^k
 // (hq the polynomial's term, the last to be known), and the reduction's
@@ -209,9 +213,10 @@ struct Terms {
 // S + (hq + (rest - eps)) and S + (hq + (rest + eps)) round to the same
 // double in the caller's mode, so does the exact value, and the lane is
 // decided. Returns whether every lane is; y holds the decided lanes'
-// results, scaled by 2^k (exact: they are normal).
+// results, scaled by 2^k (exact: they are normal), and decided[i] (one
+// entry per lane) says which lanes are when not all are.
 template <class V>
-KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const IntegerPart<V>& ip, V& y, bool decided[2]) {
+KELMORA_INLINE bool round_once(V s, V hq, V rest, V eps, const IntegerPart<V>& ip, V& y, bool* decided) {
     const V below = s + (hq + (rest - eps));
     const V above = s + (hq + (rest + eps));
     y = below * scale_of(ip);

@@ -1,0 +1,294 @@
+// The four-lane path of exp_array and exp10_array, compiled for AVX2 and FMA
+// (this file alone; array.cpp calls it only where the processor and the
+// operating system support both). The fast paths are the templates of
+// exp_kernel.hpp and exp10_kernel.hpp, instantiated here for a lane type of
+// four doubles (and of eight, two such registers): the same operations in
+// the same order as the one- and two-lane forms. FMA fuses only the
+// products that are exact (ExactProduct in lanes.hpp), so every rounded
+// value, every decision of the rounding test and every result is the SSE2
+// path's; docs/numerics.md, section 9, "Four lanes", shows it.
+//
+// Nothing here is shared with code compiled for other targets: the lane
+// type and its helpers are this file's own, the templates are instantiated
+// for it alone, and what this file hands back (array_blocks.hpp) takes
+// plain pointers.
+#include <immintrin.h>
+
+#include <cstddef>
+
+#include "array.hpp"
+#include "array_blocks.hpp"
+#include "exp10_kernel.hpp"
+#include "exp_kernel.hpp"
+
+#if !defined(__AVX2__) || !defined(__FMA__)
+#error "array_avx2.cpp is compiled with -mavx2 -mfma"
+#endif
+
+namespace kelmora::math::detail {
+
+// Four doubles in one 256-bit register. A struct of the namespace, so that
+// the kernels' calls on it (integer_part, lookup, the exact-product sums) find the
+// overloads below.
+struct Double4 {
+    __m256d v;
+};
+
+KELMORA_INLINE Double4 operator+(Double4 a, Double4 b) { return {_mm256_add_pd(a.v, b.v)}; }
+KELMORA_INLINE Double4 operator-(Double4 a, Double4 b) { return {_mm256_sub_pd(a.v, b.v)}; }
+KELMORA_INLINE Double4 operator*(Double4 a, Double4 b) { return {_mm256_mul_pd(a.v, b.v)}; }
+
+// c + a b and c - a b with a b exact: one fused operation, rounded once as
+// the sum alone is.
+KELMORA_INLINE Double4 operator+(Double4 c, ExactProduct<Double4> p) { return {_mm256_fmadd_pd(p.a.v, p.b.v, c.v)}; }
+KELMORA_INLINE Double4 operator-(Double4 c, ExactProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
+
+template <>
+struct Lanes<Double4> {
+    static constexpr int kCount = 4;
+    static double lane(Double4 v, int i) {
+        alignas(32) double d[4];
+        _mm256_store_pd(d, v.v);
+        return d[i];
+    }
+    static bool all_equal(Double4 a, Double4 b) {
+        return _mm256_movemask_pd(_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)) == 15;
+    }
+};
+
+// n as doubles, the four 32-bit integers n, and from them j = n mod 256 and
+// k = floor(n / 256) as the two-lane form forms them.
+template <>
+struct IntegerPart<Double4> {
+    Double4 n;
+    __m128i j, k;
+};
+
+KELMORA_INLINE IntegerPart<Double4> integer_part(Double4 z) {
+    const __m128i n = _mm256_cvttpd_epi32(z.v);  // truncation, whatever the mode
+    return {{_mm256_cvtepi32_pd(n)}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
+}
+
+// The tables again, one entry per 32 bytes: (hi1, hi2, lo, 0). Each lane's
+// entry is then one aligned 32-byte load, and four of them are transposed
+// in registers. Built at compile time from the generated tables, so the
+// values are theirs.
+struct alignas(32) WideEntry {
+    double hi1, hi2, lo, zero;
+};
+struct WideTable {
+    WideEntry e[tables::kTableSize];
+};
+
+constexpr WideTable widened(const tables::PowerOfTwo* table) {
+    WideTable t{};
+    for (int j = 0; j < tables::kTableSize; ++j) t.e[j] = {table[j].hi1, table[j].hi2, table[j].lo, 0.0};
+    return t;
+}
+constexpr WideTable kWidePow2 = widened(tables::kPow2);
+constexpr WideTable kWidePow2Ln10 = widened(tables::kPow2Ln10);
+
+// The table a kernel names (kPow2 or kPow2Ln10), read for four lanes.
+KELMORA_INLINE Entry<Double4> lookup(const IntegerPart<Double4>& r, const tables::PowerOfTwo* table) {
+    const double* base = &(table == tables::kPow2 ? kWidePow2 : kWidePow2Ln10).e[0].hi1;
+    // Entry j starts 4 j doubles in.
+    const __m128i at = _mm_slli_epi32(r.j, 2);
+    const auto row = [&](unsigned offset) { return _mm256_load_pd(base + offset); };
+    const __m256d e0 = row(unsigned(_mm_cvtsi128_si32(at))), e1 = row(unsigned(_mm_extract_epi32(at, 1)));
+    const __m256d e2 = row(unsigned(_mm_extract_epi32(at, 2))), e3 = row(unsigned(_mm_extract_epi32(at, 3)));
+    const __m256d lo01 = _mm256_unpacklo_pd(e0, e1), lo23 = _mm256_unpacklo_pd(e2, e3);  // hi1 hi1 lo lo
+    const __m256d hi01 = _mm256_unpackhi_pd(e0, e1), hi23 = _mm256_unpackhi_pd(e2, e3);  // hi2 hi2 0 0
+    return {{_mm256_permute2f128_pd(lo01, lo23, 0x20)}, {_mm256_permute2f128_pd(hi01, hi23, 0x20)},
+            {_mm256_permute2f128_pd(lo01, lo23, 0x31)}};
+}
+
+// 2^k from its bits, (k + 1023) << 52 in each 64-bit lane.
+KELMORA_INLINE Double4 scale_of(const IntegerPart<Double4>& r) {
+    const __m256i biased = _mm256_cvtepi32_epi64(_mm_add_epi32(r.k, _mm_set1_epi32(1023)));
+    return {_mm256_castsi256_pd(_mm256_slli_epi64(biased, 52))};
+}
+
+// Eight lanes in two registers: every operation of the kernels done on both
+// halves, one after the other. The fast path is one long chain of dependent
+// operations (about 48 cycles), and a block of four leaves the processor
+// too little independent work to fill its pipelines; two blocks interleaved
+// operation by operation give it twice as much.
+struct Double8 {
+    Double4 a, b;
+};
+
+KELMORA_INLINE Double8 operator+(Double8 x, Double8 y) { return {x.a + y.a, x.b + y.b}; }
+KELMORA_INLINE Double8 operator-(Double8 x, Double8 y) { return {x.a - y.a, x.b - y.b}; }
+KELMORA_INLINE Double8 operator*(Double8 x, Double8 y) { return {x.a * y.a, x.b * y.b}; }
+KELMORA_INLINE Double8 operator+(Double8 c, ExactProduct<Double8> p) {
+    return {c.a + exact_product(p.a.a, p.b.a), c.b + exact_product(p.a.b, p.b.b)};
+}
+KELMORA_INLINE Double8 operator-(Double8 c, ExactProduct<Double8> p) {
+    return {c.a - exact_product(p.a.a, p.b.a), c.b - exact_product(p.a.b, p.b.b)};
+}
+
+template <>
+struct Lanes<Double8> {
+    static constexpr int kCount = 8;
+    static double lane(Double8 v, int i) { return i < 4 ? Lanes<Double4>::lane(v.a, i) : Lanes<Double4>::lane(v.b, i - 4); }
+    static bool all_equal(Double8 x, Double8 y) {
+        return Lanes<Double4>::all_equal(x.a, y.a) & Lanes<Double4>::all_equal(x.b, y.b);
+    }
+};
+
+template <>
+struct IntegerPart<Double8> {
+    Double8 n;
+    IntegerPart<Double4> a, b;
+};
+
+KELMORA_INLINE IntegerPart<Double8> integer_part(Double8 z) {
+    const IntegerPart<Double4> a = integer_part(z.a), b = integer_part(z.b);
+    return {{a.n, b.n}, a, b};
+}
+
+KELMORA_INLINE Entry<Double8> lookup(const IntegerPart<Double8>& r, const tables::PowerOfTwo* table) {
+    const Entry<Double4> a = lookup(r.a, table), b = lookup(r.b, table);
+    return {{a.hi1, b.hi1}, {a.hi2, b.hi2}, {a.lo, b.lo}};
+}
+
+KELMORA_INLINE Double8 scale_of(const IntegerPart<Double8>& r) { return {scale_of(r.a), scale_of(r.b)}; }
+
+namespace {
+
+constexpr Double4 all(double c) { return {__m256d{c, c, c, c}}; }
+
+template <class V>
+constexpr V broadcast(double c);
+template <>
+constexpr Double4 broadcast<Double4>(double c) {
+    return all(c);
+}
+template <>
+constexpr Double8 broadcast<Double8>(double c) {
+    return {all(c), all(c)};
+}
+
+template <class V>
+constexpr KernelConstants<V> widen(const KernelConstants<double>& k) {
+    return {broadcast<V>(k.inv_step),
+            broadcast<V>(k.step1),
+            broadcast<V>(k.step2),
+            broadcast<V>(k.split),
+            broadcast<V>(k.eps),
+            {broadcast<V>(k.poly[0]), broadcast<V>(k.poly[1]), broadcast<V>(k.poly[2]), broadcast<V>(k.poly[3]),
+             broadcast<V>(k.poly[4])}};
+}
+
+const KernelConstants<Double4> kExpQuad = widen<Double4>(kExpScalar);
+const KernelConstants<Double4> kExp10Quad = widen<Double4>(kExp10Scalar);
+const KernelConstants<Double8> kExpOct = widen<Double8>(kExpScalar);
+const KernelConstants<Double8> kExp10Oct = widen<Double8>(kExp10Scalar);
+
+}  // namespace
+
+KELMORA_INLINE const KernelConstants<Double4>& exp_constants(Double4) { return kExpQuad; }
+KELMORA_INLINE const KernelConstants<Double4>& exp10_constants(Double4) { return kExp10Quad; }
+KELMORA_INLINE const KernelConstants<Double8>& exp_constants(Double8) { return kExpOct; }
+KELMORA_INLINE const KernelConstants<Double8>& exp10_constants(Double8) { return kExp10Oct; }
+
+namespace {
+
+// The in-range test of each lane: tiny <= |x| <= fast max (NaN fails).
+KELMORA_INLINE __m256d within(Double4 x, double lo, double hi) {
+    const __m256d a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), x.v);
+    return _mm256_and_pd(_mm256_cmp_pd(_mm256_set1_pd(lo), a, _CMP_LE_OQ),
+                         _mm256_cmp_pd(a, _mm256_set1_pd(hi), _CMP_LE_OQ));
+}
+
+// For 10^x also not a lane whose significand ends in 48 zero bits, as 1 to
+// 22 do: 10^k is exact, and the fast path's roundings would raise inexact;
+// the scalar form answers it from its exact value. (Other arguments of the
+// fast range almost never end so; they take the scalar form too.)
+template <bool Ten>
+KELMORA_INLINE __m256d in_fast_range(Double4 x) {
+    if (!Ten) return within(x, kExpTiny, kExpFastMax);
+    const __m256i tail = _mm256_and_si256(_mm256_castpd_si256(x.v), _mm256_set1_epi64x((1LL << 48) - 1));
+    const __m256d short_tail = _mm256_castsi256_pd(_mm256_cmpeq_epi64(tail, _mm256_setzero_si256()));
+    return _mm256_andnot_pd(short_tail, within(x, kExp10Tiny, kExp10FastMax));
+}
+
+template <bool Ten, class V>
+KELMORA_INLINE bool fast(V x, V& y, bool* decided) {
+    return Ten ? exp10_fast(x, y, decided) : exp_fast(x, y, decided);
+}
+
+KELMORA_INLINE void store(double* y, Double4 r) { _mm256_storeu_pd(y, r.v); }
+KELMORA_INLINE void store(double* y, Double8 r) {
+    _mm256_storeu_pd(y, r.a.v);
+    _mm256_storeu_pd(y + 4, r.b.v);
+}
+
+// The rare rest of a block: the lanes the rounding test left undecided go
+// to the accurate path, four at a time.
+template <bool Ten, class V>
+void undecided(const double* x, double* y, V r, const bool* decided) {
+    constexpr int kCount = Lanes<V>::kCount;
+    alignas(32) double fast[kCount];
+    store(fast, r);
+    for (int i = 0; i < kCount; i += 4)
+        Ten ? exp10_block_undecided(x + i, y + i, fast + i, decided + i)
+            : exp_block_undecided(x + i, y + i, fast + i, decided + i);
+}
+
+// One block of four: the fast path when every argument is in its range,
+// else the two-lane and scalar forms. The arguments are loaded before the
+// results are stored, so x == y is fine.
+template <bool Ten>
+void block4(const double* x, double* y) {
+    const Double4 v{_mm256_loadu_pd(x)};
+    if (_mm256_movemask_pd(in_fast_range<Ten>(v)) != 15) {
+        Ten ? exp10_block_outside(x, y) : exp_block_outside(x, y);
+        return;
+    }
+    Double4 r;
+    bool decided[4];
+    if (fast<Ten>(v, r, decided)) return store(y, r);
+    undecided<Ten>(x, y, r, decided);
+}
+
+// Blocks of eight, then one of four; returns how many elements were done
+// (a multiple of four), the rest being left to the two-lane path.
+template <bool Ten>
+std::size_t blocks(const double* x, double* y, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const Double8 v{{_mm256_loadu_pd(x + i)}, {_mm256_loadu_pd(x + i + 4)}};
+        if (_mm256_movemask_pd(_mm256_and_pd(in_fast_range<Ten>(v.a), in_fast_range<Ten>(v.b))) != 15) {
+            block4<Ten>(x + i, y + i);
+            block4<Ten>(x + i + 4, y + i + 4);
+            continue;
+        }
+        Double8 r;
+        bool decided[8];
+        if (fast<Ten>(v, r, decided)) {
+            store(y + i, r);
+            continue;
+        }
+        undecided<Ten>(x + i, y + i, r, decided);
+    }
+    if (i + 4 <= n) {
+        block4<Ten>(x + i, y + i);
+        i += 4;
+    }
+    return i;
+}
+
+}  // namespace
+
+void exp_array_avx2(const double* x, double* y, std::size_t n) {
+    const std::size_t done = blocks<false>(x, y, n);
+    exp_array_sse2(x + done, y + done, n - done);
+}
+
+void exp10_array_avx2(const double* x, double* y, std::size_t n) {
+    const std::size_t done = blocks<true>(x, y, n);
+    exp10_array_sse2(x + done, y + done, n - done);
+}
+
+}  // namespace kelmora::math::detail
