@@ -69,8 +69,7 @@ inline void derivatives(const iso::Terms& t, const double* e, const double* q, d
 // state's derivatives take half the instructions. `swapped` puts the other
 // component's value in each lane.
 using Lanes2 = double __attribute__((vector_size(16)));
-using Index2 = long long __attribute__((vector_size(16)));
-inline Lanes2 swapped(Lanes2 v) { return __builtin_shuffle(v, Index2{1, 0}); }
+inline Lanes2 swapped(Lanes2 v) { return Lanes2{v[1], v[0]}; }
 inline Lanes2 load2(const double* p) { return Lanes2{p[0], p[1]}; }
 inline void store2(double* p, Lanes2 v) {
     p[0] = v[0];
