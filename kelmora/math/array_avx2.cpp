@@ -3,10 +3,12 @@
 // operating system support both). The fast paths are the templates of
 // exp_kernel.hpp and exp10_kernel.hpp, instantiated here for a lane type of
 // four doubles (and of eight, two such registers): the same operations in
-// the same order as the one- and two-lane forms. FMA fuses only the
-// products that are exact (ExactProduct in lanes.hpp), so every rounded
-// value, every decision of the rounding test and every result is the SSE2
-// path's; docs/numerics.md, section 9, "Four lanes", shows it.
+// the same order as the one- and two-lane forms, but that FMA fuses the
+// products that are exact (ExactProduct in lanes.hpp: the same rounded
+// values) and the multiply-adds of the polynomial and of lo r + lo (mul_add:
+// one rounding instead of two, proven apart as the scripts' fused
+// variants). Every result is still the SSE2 path's, both being correctly
+// rounded; docs/numerics.md, section 9, "Four lanes", shows it.
 //
 // Nothing here is shared with code compiled for other targets: the lane
 // type and its helpers are this file's own, the templates are instantiated
