@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and run for kelmora on a Debian machine.
 #   ./build.sh probe   build the Linux library and run kelmora-probe at its default state
-#   ./build.sh test    build and run every test: Linux, Windows under Wine, AddressSanitizer
-#                      with UndefinedBehaviorSanitizer, ThreadSanitizer, and a bounded fuzzing run
+#   ./build.sh test    build and run every test: Linux, Windows under Wine, ARM64 Linux under
+#                      qemu-user, AddressSanitizer with UndefinedBehaviorSanitizer,
+#                      ThreadSanitizer, and a bounded fuzzing run
 # Missing Debian packages are installed when running as root; otherwise the
 # script names them and stops.
 set -euo pipefail
@@ -10,7 +11,13 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# ensure_packages [--no-install-recommends] PACKAGE...
 ensure_packages() {
+    local options=()
+    if [ "${1:-}" = --no-install-recommends ]; then
+        options=(--no-install-recommends)
+        shift
+    fi
     local missing=()
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -20,7 +27,7 @@ ensure_packages() {
         echo "build.sh: installing ${missing[*]}" >&2
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
-        apt-get install -y -qq "${missing[@]}" >/dev/null
+        apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
     else
         echo "build.sh: missing Debian packages: ${missing[*]}" >&2
         echo "build.sh: install them (as root: apt-get install ${missing[*]}) and run again" >&2
@@ -35,6 +42,9 @@ linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-
     python3-hypothesis python3-matplotlib)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
 windows_packages=(g++-mingw-w64-x86-64-posix gfortran-mingw-w64-x86-64-posix wine64 googletest clang lld)
+# qemu-user runs the aarch64 programs, named by the toolchain file: installed without its
+# recommended qemu-user-binfmt, which would register it with the kernel for every program.
+arm64_packages=(g++-aarch64-linux-gnu gfortran-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 case "${1:-}" in
@@ -46,9 +56,10 @@ probe)
     ;;
 test)
     ensure_packages "${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
+    ensure_packages --no-install-recommends "${arm64_packages[@]}"
     export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
     export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
-    for preset in default windows asan tsan fuzz; do
+    for preset in default windows linux-arm64 asan tsan fuzz; do
         echo "== workflow: $preset" >&2
         cmake --workflow --preset "$preset"
     done

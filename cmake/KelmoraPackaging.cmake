@@ -4,7 +4,9 @@
 #                                    MSVC import libraries kelmora.lib and
 #                                    kelmora_array.lib, the MinGW import
 #                                    libraries lib*.dll.a, CMake package, README)
-#   kelmora-<version>-<system>.tar.gz  (elsewhere: a relocatable prefix)
+#   kelmora-<version>-<system>.tar.gz  (elsewhere: a relocatable prefix;
+#                                    <system> is Linux for x86-64 and names
+#                                    the processor otherwise: Linux-aarch64)
 # and a SHA-256 checksum file beside each. Included by the top-level
 # CMakeLists.txt once the library and the probe are defined.
 
@@ -51,6 +53,9 @@ else()
     file(RELATIVE_PATH bin_to_lib /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
     set_target_properties(kelmora-probe PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
     set(KELMORA_PACKAGE_SYSTEM ${CMAKE_SYSTEM_NAME})
+    if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^([xX]86_64|[aA][mM][dD]64)$")
+        string(APPEND KELMORA_PACKAGE_SYSTEM -${CMAKE_SYSTEM_PROCESSOR})
+    endif()
     set(CPACK_GENERATOR TGZ)
     set(KELMORA_PACKAGE_EXTENSION tar.gz)
 endif()

@@ -10,13 +10,15 @@ endif()
 string(REPLACE "\n" ";" lines "${symbols}")
 set(entries 0)
 foreach(line IN LISTS lines)
-    # "address type name": upper-case types are global, W/V weak, i indirect.
+    # "address type name": T global code, W weak code, i indirect; V is a weak
+    # object, data (such as DW.ref.__gxx_personality_v0, which an
+    # instrumented build emits for the unwinder), and may be shared.
     if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.*)$")
         continue()
     endif()
     set(type "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
-    if(type MATCHES "^[TWVi]$")
+    if(type MATCHES "^[TWi]$")
         if(name MATCHES "^kelmora::math::detail::exp(10)?_array_avx2\\(")
             math(EXPR entries "${entries} + 1")
         else()

@@ -3,8 +3,10 @@
 // on its own. Where MPFR is at hand (Linux): every published hard case,
 // a million random arguments per function and mode over the whole domain,
 // every argument that the rounding test sent to the accurate path in a
-// larger run, and flush-to-zero. Everywhere (the Windows DLL's compiler
-// under Wine, at each x87 precision): the fixture the MPFR run wrote.
+// larger run. Everywhere (the Windows DLL's compiler under Wine, at each x87
+// precision; the ARM64 build under qemu-user): the fixture the MPFR run
+// wrote, and flush-to-zero on normal arguments with normal results (on
+// MPFR's random arguments where it is at hand, else on the fixture's).
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -168,12 +170,19 @@ TEST(ExpKernels, ArgumentsNearMultiplesOfTheReductionStep) {
     }
 }
 
+#endif  // KELMORA_HAVE_MPFR
+
 #if KELMORA_HAVE_FLUSH_TO_ZERO
 TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
-    // Normal arguments whose results are normal, with FTZ and DAZ set.
+    // Normal arguments whose results are normal, with flush-to-zero set
+    // (MXCSR FTZ and DAZ on x86-64, FPCR.FZ on AArch64).
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         for (int m = 0; m < 4; ++m) {
-            const auto xs = kt::with_normal_results(f, kt::random_arguments(f, 300000, 500 + unsigned(m)));
+            // Where MPFR is at hand, random arguments; else the fixture's
+            // (whose correctly rounded values correct_values() then reads).
+            const auto xs = kt::with_normal_results(
+                f, kt::have_mpfr() ? kt::random_arguments(f, 300000, 500 + unsigned(m)) : kt::fixture_arguments(f));
+            ASSERT_GT(xs.size(), 10000u) << kt::name(f);
             const auto want = correct_values(f, kh::kRoundingModes[m].fe, xs);
             const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
             std::fesetround(kh::kRoundingModes[m].fe);
@@ -194,7 +203,5 @@ TEST(ExpKernels, FlushToZeroLeavesNormalResultsUnchanged) {
     }
 }
 #endif
-
-#endif  // KELMORA_HAVE_MPFR
 
 }  // namespace

@@ -2,7 +2,8 @@
 # otherwise, such as an unpacked package), builds the consumer project against
 # it with find_package(kelmora), and runs the consumer and the installed probe.
 # Called by CTest with -DBUILD_DIR or -DPREFIX, -DSOURCE_DIR, -DWORKDIR, and
-# for a cross build -DTOOLCHAIN and -DEMULATOR.
+# -DTARGET_SYSTEM (CMAKE_SYSTEM_NAME of the build), and for a cross build
+# -DTOOLCHAIN and -DEMULATOR.
 
 include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
@@ -42,7 +43,7 @@ message(STATUS "array consumer: ${last_output}")
 # The installed probe finds the installed library, by its run-time name
 # (the development link is not needed), whatever the current folder holds:
 # it is started from a folder with a decoy of the library's file names.
-if(NOT TOOLCHAIN)
+if(NOT TARGET_SYSTEM STREQUAL "Windows")
     file(GLOB development_link ${prefix}/lib*/libkelmora.so ${prefix}/lib/*/libkelmora.so)
     file(REMOVE ${development_link})
 endif()
@@ -60,7 +61,7 @@ endif()
 if(NOT last_output MATCHES "\"QUORAX_PUAVMOLW\": \\[8\\.503250122070312\\]")
     message(FATAL_ERROR "installed probe printed:\n${last_output}")
 endif()
-if(last_output MATCHES "decoy" OR (NOT TOOLCHAIN AND NOT last_output MATCHES "\"library\": \"${prefix}/"))
+if(last_output MATCHES "decoy" OR (NOT TARGET_SYSTEM STREQUAL "Windows" AND NOT last_output MATCHES "\"library\": \"${prefix}/"))
     message(FATAL_ERROR "installed probe did not load the installed library:\n${last_output}")
 endif()
 message(STATUS "installed probe: ${last_output}")

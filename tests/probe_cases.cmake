@@ -2,7 +2,9 @@
 # status, what it prints and where. Called by CTest with
 #   -DPROBE=<program> [-DEMULATOR=<runner>] -DLIBRARY=<library file>
 #   -DINCOMPLETE=<library> -DNUDGED=<library> -DWORKDIR=<scratch folder>
-#   -DLINUX=<ON|OFF>
+#   -DTARGET_SYSTEM=<Linux|Windows> (the system the probe is built for, run
+#   natively or under an emulator; a script's own LINUX and WIN32 describe the
+#   machine running it)
 
 include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
@@ -204,7 +206,7 @@ get_filename_component(bindir ${PROBE} DIRECTORY)
 get_filename_component(nudged_name ${NUDGED} NAME)
 set(decoy ${WORKDIR}/decoy)
 file(MAKE_DIRECTORY ${decoy})
-if(EMULATOR)
+if(TARGET_SYSTEM STREQUAL "Windows")
     set(decoy_names kelmora.dll)
 else()
     set(decoy_names libkelmora.so libkelmora.so.1)
@@ -238,13 +240,13 @@ probe_case(NAME "no library of its own" EXIT 2 DIRECTORY ${decoy} PROGRAM ${lone
 list(GET decoy_names 0 decoy_name)
 probe_case(NAME "bare library name is a file in the current folder" EXIT 0 DIRECTORY ${decoy}
     ARGS exports --library ${decoy_name} STDOUT "^library: [^\n]*decoy")
-if(NOT EMULATOR)
+if(NOT TARGET_SYSTEM STREQUAL "Windows")
     probe_case(NAME "bare library name is not searched for" EXIT 2 DIRECTORY ${decoy}
         ARGS --library libc.so.6 NO_STDOUT STDERR "libc\\.so\\.6: cannot be loaded: ")
 endif()
 
 # Pictures are drawn by the Linux build only (tests/plot_cases.cmake).
-if(EMULATOR)
+if(TARGET_SYSTEM STREQUAL "Windows")
     probe_case(NAME "no pictures on Windows" EXIT 2 ARGS plot loading --output x.svg NO_STDOUT
         STDERR "plot: this Windows build does not start gnuplot")
     probe_case(NAME "no compare map on Windows" EXIT 2 ARGS compare ${LIBRARY} ${LIBRARY} --plot x.svg
@@ -263,7 +265,7 @@ if(EXISTS /dev/full)
     probe_case(NAME "help into a full device" EXIT 2 OUTPUT_FILE /dev/full ARGS --help
         STDERR "standard output: write failed")
 endif()
-if(NOT EMULATOR)
+if(NOT TARGET_SYSTEM STREQUAL "Windows")
     probe_case(NAME "closed standard output" EXIT 2 WRAPPER sh -c "exec \"$0\" \"$@\" >&-"
         ARGS exports STDERR "standard output: write failed: Bad file descriptor")
 endif()

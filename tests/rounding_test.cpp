@@ -84,6 +84,41 @@ TEST(Rounding, ResultsFollowTheCallersModeAndTheModeStays) {
     }
 }
 
+TEST(Rounding, FlushToZeroIsThePlatformsAsDocumented) {
+    // What flush_to_zero_on() sets, as docs/numerics.md states it: subnormal
+    // operands are read as zero (MXCSR DAZ; FPCR.FZ) and results below
+    // 2^-1022 become zero (MXCSR FTZ; FPCR.FZ). The two differ on a result
+    // whose exact value is below 2^-1022 but rounds to it: x86 detects
+    // tininess after rounding and keeps 2^-1022, AArch64 before rounding and
+    // flushes it.
+    struct Case {
+        const char* what;
+        double a, b;
+        bool add;
+        double x86, aarch64;  // a + b or a * b
+    };
+    const Case cases[] = {
+        {"subnormal operand", 0x1p-1040, 0x1p-1022, true, 0x1p-1022, 0x1p-1022},
+        {"subnormal result", 0x1p-1022, 0.5, false, 0.0, 0.0},
+        {"negative subnormal result", -0x1p-1022, 0.5, false, -0.0, -0.0},
+        {"below 2^-1022, rounding to it", 0x1.0000000000001p-511, 0x1.ffffffffffffep-512, false, 0x1p-1022, 0.0},
+        {"above 2^-1022, rounding to it", 0x1.0000000000001p-1022, 0x1.fffffffffffffp-1, false, 0x1p-1022,
+         0x1p-1022},
+    };
+    for (const Case& c : cases) {
+        // (volatile: computed at run time, under the setting.)
+        volatile double a = c.a, b = c.b;
+        const kh::FlushToZeroSetting saved = kh::flush_to_zero_on();
+        const double got = c.add ? a + b : a * b;
+        kh::restore_flush_to_zero(saved);
+#if defined(__aarch64__)
+        EXPECT_SAME_BITS(got, c.aarch64) << c.what;
+#else
+        EXPECT_SAME_BITS(got, c.x86) << c.what;
+#endif
+    }
+}
+
 TEST(Rounding, FlushToZeroSettingsStayAndApply) {
     // Denormals-are-zero makes a subnormal pressure a zero divisor: the
     // coefficients become infinite, as the same arithmetic gives under the

@@ -4,7 +4,8 @@
 #               package is unpacked into a fresh folder outside the build tree,
 #               and what it holds is compared with the list it must hold
 #   run-probe   (ELF) the unpacked probe, started from another folder with no
-#               library path set, loads the unpacked library through $ORIGIN
+#               library path set (under qemu-user for ARM64), loads the
+#               unpacked library through $ORIGIN
 #   exports     (Windows, under Wine) the unpacked probe finds the eight entry
 #               points by name and by ordinal in the unpacked kelmora.dll
 #   import-lib  (Windows) kelmora.lib names the module kelmora.dll and imports
@@ -23,7 +24,7 @@
 # -DWORKDIR (the step's scratch folder), and per step: CPACK, CPACK_CONFIG,
 # FILES (comma-separated, relative to the package root), DEF, SOURCE_DIR,
 # BUILD_DIR, READELF, RUNPATH, LIBRARY_FILE, EMULATOR, NM, OBJDUMP, CLANG,
-# LLD_LINK, CONSUMER_SOURCE, PYTHON, RUN_PYTHON, ARRAY_FILE,
+# LLD_LINK, CONSUMER_SOURCE, PYTHON, RUN_PYTHON, PYTHON_PLATFORM, ARRAY_FILE,
 # PYTHON_LIBRARY_NAME, VERSION, FORTRAN, CXX, WINDOWS.
 
 cmake_minimum_required(VERSION 3.25)
@@ -172,7 +173,7 @@ elseif(STEP STREQUAL "run-probe")
     # The probe names the file the loader mapped, symbolic links resolved.
     file(REAL_PATH ${root}/lib/${LIBRARY_FILE} expected)
     foreach(args "--format;json" "exports;--format;json")
-        run(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${root}/bin/kelmora-probe ${args})
+        run(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${EMULATOR} ${root}/bin/kelmora-probe ${args})
         string(JSON library GET "${last_output}" library)
         if(NOT library STREQUAL expected)
             message(FATAL_ERROR "kelmora-probe ${args} loaded '${library}', not ${expected}")
@@ -277,11 +278,12 @@ elseif(STEP STREQUAL "python")
             message(FATAL_ERROR "the unpacked package printed:\n${last_output}expected:\n${expected}")
         endif()
     else()
-        # The name the package loads on Windows is the DLL's.
+        # The name the package loads on its platform (sys.platform
+        # PYTHON_PLATFORM) is the library's it holds.
         run(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${root}/python PYTHONDONTWRITEBYTECODE=1
-            ${PYTHON} -c "import kelmora._library\nprint(kelmora._library.library_file_name('win32'))")
+            ${PYTHON} -c "import kelmora._library\nprint(kelmora._library.library_file_name('${PYTHON_PLATFORM}'))")
         if(NOT last_output STREQUAL "${PYTHON_LIBRARY_NAME}\n")
-            message(FATAL_ERROR "on Windows the package loads '${last_output}', the folder holds ${PYTHON_LIBRARY_NAME}")
+            message(FATAL_ERROR "on ${PYTHON_PLATFORM} the package loads '${last_output}', the folder holds ${PYTHON_LIBRARY_NAME}")
         endif()
     endif()
     # The wheel the build wrote for this platform holds the same library.

@@ -37,9 +37,9 @@ def test_without_output_under_agg_it_says_so(tmp_path):
 
 
 def test_the_surface_is_the_loading_on_the_grid(host):
-    spec = importlib.util.spec_from_file_location("loading_surface", EXAMPLE)
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    found = importlib.util.spec_from_file_location("loading_surface", EXAMPLE)
+    example = importlib.util.module_from_spec(found)
+    found.loader.exec_module(example)
     T = np.array([250.0, 300.0, 400.0])
     P = np.array([0.0, 1.0, 30.0])
     q = example.surface(T, P, 0.25)

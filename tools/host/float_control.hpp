@@ -4,7 +4,9 @@
 //
 // Flush-to-zero is a property of the target's floating-point unit. On x86-64
 // it is two bits of MXCSR: FZ (results below the normal range become zero)
-// and DAZ (subnormal operands are read as zero). Code that sets it goes
+// and DAZ (subnormal operands are read as zero). On AArch64 it is one bit of
+// FPCR, FZ, which does both (with FPCR.AH clear, as Linux starts every
+// thread; see docs/numerics.md for where the two differ). Code that sets it goes
 // through flush_to_zero_on() / restore_flush_to_zero() and tests
 // KELMORA_HAVE_FLUSH_TO_ZERO, so that another target adds its own control
 // here (behind the same functions) and every caller follows.
@@ -16,6 +18,8 @@
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
+#define KELMORA_HAVE_FLUSH_TO_ZERO 1
+#elif defined(__aarch64__)
 #define KELMORA_HAVE_FLUSH_TO_ZERO 1
 #else
 #define KELMORA_HAVE_FLUSH_TO_ZERO 0
@@ -84,6 +88,43 @@ inline void restore_flush_to_zero(FlushToZeroSetting before) {
     _mm_setcsr((_mm_getcsr() & ~(kMxcsrFlushToZero | kMxcsrDenormalsAreZero)) | before.bits);
 }
 
-#endif  // x86
+#elif defined(__aarch64__)
+
+inline constexpr std::uint64_t kFpcrFlushToZero = std::uint64_t(1) << 24;  // FZ
+// (FPSR, not FPCR, holds the raised-exception flags: FPCR is settings only.)
+
+inline std::uint64_t fpcr() {
+    std::uint64_t v;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(v));
+    return v;
+}
+inline void set_fpcr(std::uint64_t v) { __asm__ volatile("msr fpcr, %0" : : "r"(v)); }
+
+// The control state: FPCR (rounding mode, flush-to-zero, default NaN,
+// exception trap enables, and the alternative-behaviour bits AH and FIZ
+// where the core has them).
+struct FloatControl {
+    std::uint64_t fpcr;
+    bool operator==(const FloatControl& o) const { return fpcr == o.fpcr; }
+};
+
+inline FloatControl float_control() { return {fpcr()}; }
+
+struct FlushToZeroSetting {
+    std::uint64_t bits;
+};
+
+// Sets FPCR.FZ in the calling thread and returns what was set before.
+inline FlushToZeroSetting flush_to_zero_on() {
+    const std::uint64_t v = fpcr();
+    set_fpcr(v | kFpcrFlushToZero);
+    return {v & kFpcrFlushToZero};
+}
+
+inline void restore_flush_to_zero(FlushToZeroSetting before) {
+    set_fpcr((fpcr() & ~kFpcrFlushToZero) | before.bits);
+}
+
+#endif  // x86, AArch64
 
 }  // namespace kelmora::host

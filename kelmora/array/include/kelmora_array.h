@@ -65,7 +65,8 @@ KELMORA_ARRAY_API int kelmora_molecular_weight(size_t n, int64_t count, const do
 /* Heat of adsorption of each component, kJ/mol: count values. */
 KELMORA_ARRAY_API int kelmora_heat_of_adsorption(int64_t count, double *dh);
 
-/* Molar enthalpy relative to 273.15 K, kJ/mol: h[i], and dh/dT, kJ/(mol K). */
+/* Molar enthalpy relative to the datum 273.1499938964844 K (273.15 in single
+ * precision), kJ/mol: h[i], and dh/dT, kJ/(mol K). */
 KELMORA_ARRAY_API int kelmora_enthalpy(size_t n, int64_t count, const double *T, const double *y,
                                        double *h, double *dh_dT);
 
