@@ -108,7 +108,11 @@ def read_script(script):
     exact = re.compile(r"^(\w+\s*=\s*)rnd\((.+)\);(\s*#\s*exact product\b.*)$", re.M)
     if not exact.search(text):
         raise Failure("%s: no operation marked '# exact product'" % path)
-    return exact.sub(lambda m: m.group(1) + m.group(2) + ";" + m.group(3), text)
+    text = exact.sub(lambda m: m.group(1) + m.group(2) + ";" + m.group(3), text)
+    # A line marked '# multiply-add', rnd(rnd(a * b) + c), is the code's
+    # mul_add(a, b, c): one rounding when fused, and mul_add reads as fma.
+    fused = re.compile(r"^(\w+\s*=\s*)rnd\(rnd\(([^()]+\*[^()]+)\)\s*\+\s*([^()]+)\);(\s*#\s*multiply-add\b.*)$", re.M)
+    return fused.sub(lambda m: "%srnd(%s + %s);%s" % m.groups(), text) + "\n#: mul_add = fma\n"
 
 
 def kernel_entry(root, kernel):

@@ -3,10 +3,12 @@
 // operating system support both). The fast paths are the templates of
 // exp_kernel.hpp and exp10_kernel.hpp, instantiated here for a lane type of
 // four doubles (and of eight, two such registers): the same operations in
-// the same order as the one- and two-lane forms. FMA fuses only the
-// products that are exact (ExactProduct in lanes.hpp), so every rounded
-// value, every decision of the rounding test and every result is the SSE2
-// path's; docs/numerics.md, section 9, "Four lanes", shows it.
+// the same order as the one- and two-lane forms, but that FMA fuses the
+// products that are exact (ExactProduct in lanes.hpp: the same rounded
+// values) and the multiply-adds of the polynomial and of lo r + lo (mul_add:
+// one rounding instead of two, proven apart as the scripts' fused
+// variants). Every result is still the SSE2 path's, both being correctly
+// rounded; docs/numerics.md, section 9, "Four lanes", shows it.
 //
 // Nothing here is shared with code compiled for other targets: the lane
 // type and its helpers are this file's own, the templates are instantiated
@@ -15,6 +17,7 @@
 #include <immintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "array.hpp"
 #include "array_blocks.hpp"
@@ -43,6 +46,10 @@ KELMORA_INLINE Double4 operator*(Double4 a, Double4 b) { return {_mm256_mul_pd(a
 KELMORA_INLINE Double4 operator+(Double4 c, ExactProduct<Double4> p) { return {_mm256_fmadd_pd(p.a.v, p.b.v, c.v)}; }
 KELMORA_INLINE Double4 operator-(Double4 c, ExactProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
 
+// a b + c rounded once: the four-lane form's multiply-adds (mul_add in
+// lanes.hpp), proven as the fused variants of the scripts.
+KELMORA_INLINE Double4 mul_add(Double4 a, Double4 b, Double4 c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
+
 template <>
 struct Lanes<Double4> {
     static constexpr int kCount = 4;
@@ -65,8 +72,13 @@ struct IntegerPart<Double4> {
 };
 
 KELMORA_INLINE IntegerPart<Double4> integer_part(Double4 z) {
+    // n as a double by rounding z toward zero, beside the conversion to
+    // integers that gives j and k: the value of the conversion back from
+    // the integers (but -0 where z is in (-1, 0), which no sum n enters can
+    // tell from +0), sooner on the chain that t and r start.
     const __m128i n = _mm256_cvttpd_epi32(z.v);  // truncation, whatever the mode
-    return {{_mm256_cvtepi32_pd(n)}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
+    const __m256d nd = _mm256_round_pd(z.v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    return {{nd}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
 }
 
 // The tables again, one entry per 32 bytes: (hi1, hi2, lo, 0). Each lane's
@@ -93,9 +105,12 @@ KELMORA_INLINE Entry<Double4> lookup(const IntegerPart<Double4>& r, const tables
     const double* base = &(table == tables::kPow2 ? kWidePow2 : kWidePow2Ln10).e[0].hi1;
     // Entry j starts 4 j doubles in.
     const __m128i at = _mm_slli_epi32(r.j, 2);
-    const auto row = [&](unsigned offset) { return _mm256_load_pd(base + offset); };
-    const __m256d e0 = row(unsigned(_mm_cvtsi128_si32(at))), e1 = row(unsigned(_mm_extract_epi32(at, 1)));
-    const __m256d e2 = row(unsigned(_mm_extract_epi32(at, 2))), e3 = row(unsigned(_mm_extract_epi32(at, 3)));
+    // The offsets to integer registers two at a time (vmovq, vpextrq and
+    // shifts: fewer vector operations than a vpextrd per lane).
+    const std::uint64_t j01 = std::uint64_t(_mm_cvtsi128_si64(at)), j23 = std::uint64_t(_mm_extract_epi64(at, 1));
+    const auto row = [&](std::uint64_t offset) { return _mm256_load_pd(base + (offset & 0xffffffffu)); };
+    const __m256d e0 = row(j01), e1 = row(j01 >> 32);
+    const __m256d e2 = row(j23), e3 = row(j23 >> 32);
     const __m256d lo01 = _mm256_unpacklo_pd(e0, e1), lo23 = _mm256_unpacklo_pd(e2, e3);  // hi1 hi1 lo lo
     const __m256d hi01 = _mm256_unpackhi_pd(e0, e1), hi23 = _mm256_unpackhi_pd(e2, e3);  // hi2 hi2 0 0
     return {{_mm256_permute2f128_pd(lo01, lo23, 0x20)}, {_mm256_permute2f128_pd(hi01, hi23, 0x20)},
@@ -126,6 +141,8 @@ KELMORA_INLINE Double8 operator+(Double8 c, ExactProduct<Double8> p) {
 KELMORA_INLINE Double8 operator-(Double8 c, ExactProduct<Double8> p) {
     return {c.a - exact_product(p.a.a, p.b.a), c.b - exact_product(p.a.b, p.b.b)};
 }
+
+KELMORA_INLINE Double8 mul_add(Double8 x, Double8 y, Double8 z) { return {mul_add(x.a, y.a, z.a), mul_add(x.b, y.b, z.b)}; }
 
 template <>
 struct Lanes<Double8> {
@@ -187,10 +204,22 @@ const KernelConstants<Double8> kExp10Oct = widen<Double8>(kExp10Scalar);
 
 }  // namespace
 
-KELMORA_INLINE const KernelConstants<Double4>& exp_constants(Double4) { return kExpQuad; }
-KELMORA_INLINE const KernelConstants<Double4>& exp10_constants(Double4) { return kExp10Quad; }
-KELMORA_INLINE const KernelConstants<Double8>& exp_constants(Double8) { return kExpOct; }
-KELMORA_INLINE const KernelConstants<Double8>& exp10_constants(Double8) { return kExp10Oct; }
+// The constants reached through a pointer the compiler cannot see through:
+// it then reads each as a 32-byte memory operand of the operation that uses
+// it, where from a known value it would broadcast the scalar into a register
+// first (an instruction more per constant and block, and registers the
+// eight-lane loop has too few of).
+template <class T>
+KELMORA_INLINE const T& unfolded(const T& v) {
+    const T* p = &v;
+    __asm__("" : "+r"(p));
+    return *p;
+}
+
+KELMORA_INLINE const KernelConstants<Double4>& exp_constants(Double4) { return unfolded(kExpQuad); }
+KELMORA_INLINE const KernelConstants<Double4>& exp10_constants(Double4) { return unfolded(kExp10Quad); }
+KELMORA_INLINE const KernelConstants<Double8>& exp_constants(Double8) { return unfolded(kExpOct); }
+KELMORA_INLINE const KernelConstants<Double8>& exp10_constants(Double8) { return unfolded(kExp10Oct); }
 
 namespace {
 

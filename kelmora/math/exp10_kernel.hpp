@@ -68,12 +68,14 @@ KELMORA_INLINE Terms<V> exp10_terms(V x) {
     const V s = hi + p1;
     const V s_err = fast_two_sum_error(hi, p1, s);
 
-    // q = d^2 (e2 + e3 d) + d^4 (e4 + e5 d + e6 d^2), e_k = ln10^k / k!.
+    // q = d^4 (e4 + e5 d + e6 d^2) + d^2 (e2 + e3 d), e_k = ln10^k / k!,
+    // each a b + c a multiply-add (fused in the four-lane form).
     const V d2 = d * d;
-    const V q = d2 * (K.poly[0] + K.poly[1] * d) + (d2 * d2) * ((K.poly[2] + K.poly[3] * d) + d2 * K.poly[4]);
+    const V q = mul_add(d2 * d2, mul_add(d2, K.poly[4], mul_add(K.poly[3], d, K.poly[2])),
+                        d2 * mul_add(K.poly[1], d, K.poly[0]));
 
-    // The value is S + hq + rest, rest = m dr + m2 dhh + T.lo + M.lo d + s_err.
-    const V rest = ((m * dr + p2) + (T.lo + M.lo * d)) + s_err;
+    // The value is S + hq + rest, rest = m dr + m2 dhh + M.lo d + T.lo + s_err.
+    const V rest = ((m * dr + p2) + mul_add(M.lo, d, T.lo)) + s_err;
     return {s, hi * q, rest, ip};
 }
 

@@ -77,13 +77,15 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
     const V s = hi + p1;
     const V s_err = fast_two_sum_error(hi, p1, s);
 
-    // q = r^2 (c2 + c3 r) + r^4 (c4 + c5 r + c6 r^2): few dependent steps,
-    // since q is the last term to be known.
+    // q = r^4 (c4 + c5 r + c6 r^2) + r^2 (c2 + c3 r): few dependent steps,
+    // since q is the last term to be known; each a b + c a multiply-add
+    // (fused in the four-lane form).
     const V r2 = r * r;
-    const V q = r2 * (K.poly[0] + K.poly[1] * r) + (r2 * r2) * ((K.poly[2] + K.poly[3] * r) + r2 * K.poly[4]);
+    const V q = mul_add(r2 * r2, mul_add(r2, K.poly[4], mul_add(K.poly[3], r, K.poly[2])),
+                        r2 * mul_add(K.poly[1], r, K.poly[0]));
 
-    // The value is S + hq + rest, rest = hi rr + hi2 rhh + lo + lo r + s_err.
-    const V rest = ((hi * rr + p2) + (T.lo + T.lo * r)) + s_err;
+    // The value is S + hq + rest, rest = hi rr + hi2 rhh + lo r + lo + s_err.
+    const V rest = ((hi * rr + p2) + mul_add(T.lo, r, T.lo)) + s_err;
     return {s, hi * q, rest, ip};
 }
 

@@ -183,6 +183,14 @@ KELMORA_INLINE V onto_grid(V t, V shift) { return (t + shift) - shift; }
 template <class V, class B>
 KELMORA_INLINE V fast_two_sum_error(V a, B b, V s) { return (a - s) + b; }
 
+// a b + c where the four-lane form may round once: the one- and two-lane
+// forms round the product and then the sum (SSE2 has no fused
+// multiply-add); the four-lane form (array_avx2.cpp) fuses them. The
+// results differ in their last bits, so each form has its own proof
+// (proofs/README.md: the fused variant of a script).
+template <class V>
+KELMORA_INLINE V mul_add(V a, V b, V c) { return a * b + c; }
+
 // A product a b that is exact (a double, by the widths of a and b), kept
 // unformed until it is added: c + a b and c - a b are then one rounded
 // operation whether the product is fused into it or not. The one- and
