@@ -30,13 +30,16 @@ namespace kelmora::math::detail {
 inline constexpr double kExpFmaTiny = 0x1p-54, kExpFmaFastMax = 707.0;
 static_assert(kExpFmaTiny == kExpTiny && kExpFmaFastMax == kExpFastMax);
 
-// |s + s_err + hi q + w - T e^r*| and the test's own roundings together stay
-// below 2^-66.2 in every mode (Gappa, proofs/exp_fma.gappa; docs/numerics.md,
-// 9.1): 2^-64 covers them more than four times over.
+// |s + s_err + hi q + w - T e^r*| < 2^-66.35 for a value in [0.99, 2.01], and
+// the rounding test's own roundings add 2^-68.04 (docs/numerics.md, 9.1).
+// Gappa proves both in each rounding mode (proofs/exp_fma.gappa: 2^-66.88 and
+// 2^-69 at most, together 2^-66.59): 2^-64 covers them nearly four times
+// over (six times by Gappa's figures).
 inline constexpr double kExpFmaEps = 0x1p-64;
 
-// 10^x: the fast range of exp10_kernel.hpp, and its own eps: Gappa proves
-// the error and the test's roundings together below 2^-66.4 in every mode
+// 10^x: the fast range of exp10_kernel.hpp, and its own eps: the error is
+// below 2^-66.27 and the test's roundings add 2^-68.04 (docs/numerics.md,
+// 9.2); Gappa proves 2^-66.73 and 2^-69, together 2^-66.46, in each mode
 // (proofs/exp10_fma.gappa).
 inline constexpr double kExp10FmaTiny = 0x1p-56, kExp10FmaFastMax = 307.0;
 static_assert(kExp10FmaTiny == kExp10Tiny && kExp10FmaFastMax == kExp10FastMax);
