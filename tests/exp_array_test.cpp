@@ -168,8 +168,10 @@ TEST(ExpArray, AMillionRandomArgumentsPerFunctionAndMode) {
 TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
     // 2^23 arguments of the fast range per function and mode. The four-lane
     // path must give the scalar forms' bits on all of them; those that the
-    // rounding test leaves undecided (the same lanes on every path: the same
-    // rounded values) are checked against MPFR.
+    // scalar kernel's rounding test leaves undecided are checked against
+    // MPFR. (The four-lane kernels of exp_fma_kernel.hpp form other values
+    // with the same eps: nearly the same lanes stay undecided there, and all
+    // 2^23 arguments are checked on every path.)
     for (Fn f : {Fn::Exp, Fn::Exp10}) {
         for (int m = 0; m < 4; ++m) {
             std::vector<double> xs;

@@ -542,7 +542,7 @@ def check_drift(root, kernel):
 # ---------------------------------------------------------------- Sollya
 
 def sollya_bounds(root):
-    """Runs approximation.sollya on the kernels' tables and coefficients:
+    """Runs approximation.sollya on the kernels' tables, coefficients and kLn10:
     {name: (lo, hi)} and {check: bool}."""
     header = read(os.path.join(root, TABLES))
 
@@ -560,6 +560,11 @@ def sollya_bounds(root):
         for i, part in enumerate(("hi1", "hi2", "lo")):
             prelude.append("%s_%s = [| %s |];" % (prefix, part, ", ".join(r[i].strip() for r in rows)))
         prelude.append("%s_poly = [| %s |];" % (prefix, array(poly).strip()))
+    # RN(ln 10) as the code has it: the four-lane 10^x kernel multiplies by it.
+    ln10 = re.search(r"\bkLn10\s*=\s*([^;]+);", header)
+    if not ln10:
+        raise Failure("%s: no constant kLn10" % TABLES)
+    prelude.append("ln10_code = %s;" % dyadic(number(ln10.group(1))))
     source = "\n".join(prelude) + "\n" + read(os.path.join(root, PROOFS, "approximation.sollya"))
     try:
         run = subprocess.run(["sollya", "--warnonstderr"], input=source, capture_output=True, text=True, timeout=600)
@@ -747,7 +752,8 @@ def check_gappa(root, kernel, mode, first_case_only=False):
 
 def check_selftest(root, kernel):
     """The checks fail where they must: on a copy of kelmora/math with two
-    operands of an addition of the kernel swapped (drift), with the
+    operands of an addition (or the factors of a multiply-add) of the kernel
+    swapped (drift), with the
     polynomial's hypothesis loosened past eps (gappa), and with a hypothesis
     tighter than Sollya's bound (hypotheses)."""
     import shutil
@@ -767,8 +773,9 @@ def check_selftest(root, kernel):
         shutil.copytree(os.path.join(root, "kelmora", "math"), copy)
         shutil.copy(os.path.join(root, TABLES), os.path.join(copy, "exp_tables.hpp"))
         own = lambda path: os.path.join(copy, os.path.relpath(path, os.path.join(root, "kelmora", "math")))
-        # 1. The last sum of two operations in the kernel's first function,
-        #    written the other way round.
+        # 1. The last sum of two operations in the kernel's first function
+        #    (or, failing one, its last multiply-add's factors), written the
+        #    other way round.
         path, function = sources[0]
         text = read(own(path))
         body = function_body(own(path), function)
@@ -780,6 +787,11 @@ def check_selftest(root, kernel):
             e = Parser(d.group(2)).whole()
             if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
                 swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
+                break
+            if e[0] == "call" and e[1] == "mul_add" and len(e) == 5 and e[2] != e[3]:
+                # A kernel written in multiply-adds: the two factors of
+                # the last one the other way round.
+                swapped = (d.group(1), d.group(2), "mul_add(%s, %s, %s)" % (show(e[3]), show(e[2]), show(e[4])))
                 break
         if swapped is None:
             raise Failure("%s: no sum to swap" % function)

@@ -6,11 +6,12 @@
 // Inside, four lanes at a time on processors with AVX2 and FMA whose
 // operating system saves the 256-bit registers (CPUID and XGETBV, asked
 // once per process: the answer is the same from every thread, kept in an
-// atomic without a lock), else two lanes at a time in SSE2. Both run the
-// same fast path, operation for operation: the four-lane form fuses only
-// products that are exact, so every rounded value is the same (see
-// docs/numerics.md, "Four lanes"). Lanes the rounding test leaves undecided
-// and arguments outside the fast range take the scalar paths.
+// atomic without a lock), else two lanes at a time in SSE2. The four-lane
+// form has fast paths of its own, written for fused multiply-adds
+// (exp_fma_kernel.hpp), with their own proven bounds; both forms round
+// correctly, so every result is the same (see docs/numerics.md, "Four
+// lanes"). Lanes the rounding test leaves undecided and arguments outside
+// the fast range take the scalar paths.
 //
 // Not used by the host library kelmora, which stays SSE2 and keeps no
 // state: a library of its own (kelmora_math_array).

@@ -1,14 +1,13 @@
 // The four-lane path of exp_array and exp10_array, compiled for AVX2 and FMA
 // (this file alone; array.cpp calls it only where the processor and the
-// operating system support both). The fast paths are the templates of
-// exp_kernel.hpp and exp10_kernel.hpp, instantiated here for a lane type of
-// four doubles (and of eight, two such registers): the same operations in
-// the same order as the one- and two-lane forms, but that FMA fuses the
-// products that are exact (ExactProduct in lanes.hpp: the same rounded
-// values) and the multiply-adds of the polynomial and of lo r + lo (mul_add:
-// one rounding instead of two, proven apart as the scripts' fused
-// variants). Every result is still the SSE2 path's, both being correctly
-// rounded; docs/numerics.md, section 9, "Four lanes", shows it.
+// operating system support both). The fast paths are those of
+// exp_fma_kernel.hpp, written for fused multiply-adds, with their own tables
+// (one double-double per entry, made here from the generated tables), error
+// bounds and rounding test, instantiated for a lane type of four doubles
+// (and of eight, two such registers). They share the one- and two-lane
+// forms' reduction and polynomial coefficients, and every result is the
+// SSE2 path's, all being correctly rounded; docs/numerics.md, section 9,
+// "Four lanes", shows it.
 //
 // Nothing here is shared with code compiled for other targets: the lane
 // type and its helpers are this file's own, the templates are instantiated
@@ -21,8 +20,7 @@
 
 #include "array.hpp"
 #include "array_blocks.hpp"
-#include "exp10_kernel.hpp"
-#include "exp_kernel.hpp"
+#include "exp_fma_kernel.hpp"
 
 #if !defined(__AVX2__) || !defined(__FMA__)
 #error "array_avx2.cpp is compiled with -mavx2 -mfma"
@@ -31,7 +29,7 @@
 namespace kelmora::math::detail {
 
 // Four doubles in one 256-bit register. A struct of the namespace, so that
-// the kernels' calls on it (integer_part, lookup, the exact-product sums) find the
+// the kernels' calls on it (integer_part, lookup_pair, the fused sums) find the
 // overloads below.
 struct Double4 {
     __m256d v;
@@ -41,13 +39,14 @@ KELMORA_INLINE Double4 operator+(Double4 a, Double4 b) { return {_mm256_add_pd(a
 KELMORA_INLINE Double4 operator-(Double4 a, Double4 b) { return {_mm256_sub_pd(a.v, b.v)}; }
 KELMORA_INLINE Double4 operator*(Double4 a, Double4 b) { return {_mm256_mul_pd(a.v, b.v)}; }
 
-// c + a b and c - a b with a b exact: one fused operation, rounded once as
-// the sum alone is.
-KELMORA_INLINE Double4 operator+(Double4 c, ExactProduct<Double4> p) { return {_mm256_fmadd_pd(p.a.v, p.b.v, c.v)}; }
+// c - a b with a b exact (ExactProduct in lanes.hpp): one fused operation,
+// rounded once as the difference alone is.
 KELMORA_INLINE Double4 operator-(Double4 c, ExactProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
 
-// a b + c rounded once: the four-lane form's multiply-adds (mul_add in
-// lanes.hpp), proven as the fused variants of the scripts.
+// c - a b rounded once, a b not exact (FusedProduct in exp_fma_kernel.hpp).
+KELMORA_INLINE Double4 operator-(Double4 c, FusedProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
+
+// a b + c rounded once: the kernels' multiply-adds (mul_add).
 KELMORA_INLINE Double4 mul_add(Double4 a, Double4 b, Double4 c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
 
 template <>
@@ -81,40 +80,80 @@ KELMORA_INLINE IntegerPart<Double4> integer_part(Double4 z) {
     return {{nd}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
 }
 
-// The tables again, one entry per 32 bytes: (hi1, hi2, lo, 0). Each lane's
-// entry is then one aligned 32-byte load, and four of them are transposed
-// in registers. Built at compile time from the generated tables, so the
-// values are theirs.
-struct alignas(32) WideEntry {
-    double hi1, hi2, lo, zero;
+// The table of e^x's fused kernel (exp_fma_kernel.hpp): one double-double
+// per entry, (hi, lo) = (hi1 + hi2, lo) of kPow2, 16 bytes. hi1 + hi2 is a
+// double (RN(2^(j/256)), hi2 being its bits below hi1's 27), so the sum is
+// exact; the compiler checks it for every entry, hi - hi1 giving hi2 back.
+struct alignas(16) PairTableEntry {
+    double hi, lo;
 };
-struct WideTable {
-    WideEntry e[tables::kTableSize];
+struct PairTable {
+    PairTableEntry e[tables::kTableSize];
 };
 
-constexpr WideTable widened(const tables::PowerOfTwo* table) {
-    WideTable t{};
-    for (int j = 0; j < tables::kTableSize; ++j) t.e[j] = {table[j].hi1, table[j].hi2, table[j].lo, 0.0};
+constexpr PairTable paired(const tables::PowerOfTwo* table) {
+    PairTable t{};
+    for (int j = 0; j < tables::kTableSize; ++j) t.e[j] = {table[j].hi1 + table[j].hi2, table[j].lo};
     return t;
 }
-constexpr WideTable kWidePow2 = widened(tables::kPow2);
-constexpr WideTable kWidePow2Ln10 = widened(tables::kPow2Ln10);
+constexpr PairTable kPairPow2 = paired(tables::kPow2);
 
-// The table a kernel names (kPow2 or kPow2Ln10), read for four lanes.
-KELMORA_INLINE Entry<Double4> lookup(const IntegerPart<Double4>& r, const tables::PowerOfTwo* table) {
-    const double* base = &(table == tables::kPow2 ? kWidePow2 : kWidePow2Ln10).e[0].hi1;
-    // Entry j starts 4 j doubles in.
+constexpr bool sums_exact(const PairTable& t, const tables::PowerOfTwo* table) {
+    for (int j = 0; j < tables::kTableSize; ++j)
+        if (t.e[j].hi - table[j].hi1 != table[j].hi2) return false;
+    return true;
+}
+static_assert(sums_exact(kPairPow2, tables::kPow2), "hi1 + hi2 is not a double");
+
+// 10^x's: (hi, m, lo, m_lo), 32 bytes, from kPow2 and kPow2Ln10 alike.
+struct alignas(32) QuadTableEntry {
+    double hi, m, lo, m_lo;
+};
+struct QuadTable {
+    QuadTableEntry e[tables::kTableSize];
+};
+
+constexpr QuadTable quadrupled(const tables::PowerOfTwo* pow2, const tables::PowerOfTwo* ln10) {
+    QuadTable t{};
+    for (int j = 0; j < tables::kTableSize; ++j)
+        t.e[j] = {pow2[j].hi1 + pow2[j].hi2, ln10[j].hi1 + ln10[j].hi2, pow2[j].lo, ln10[j].lo};
+    return t;
+}
+constexpr QuadTable kQuadPow2Ln10 = quadrupled(tables::kPow2, tables::kPow2Ln10);
+
+constexpr bool sums_exact(const QuadTable& t) {
+    for (int j = 0; j < tables::kTableSize; ++j)
+        if (t.e[j].hi - tables::kPow2[j].hi1 != tables::kPow2[j].hi2 ||
+            t.e[j].m - tables::kPow2Ln10[j].hi1 != tables::kPow2Ln10[j].hi2)
+            return false;
+    return true;
+}
+static_assert(sums_exact(kQuadPow2Ln10), "hi1 + hi2 is not a double");
+
+// Four entries (hi, lo): each one aligned 16-byte load, two of them inserted
+// into the upper halves, then one unpack each for hi and lo.
+KELMORA_INLINE PairEntry<Double4> lookup_pair(const IntegerPart<Double4>& r) {
+    const double* base = &kPairPow2.e[0].hi;
+    const __m128i at = _mm_slli_epi32(r.j, 1);  // entry j starts 2 j doubles in
+    const std::uint64_t j01 = std::uint64_t(_mm_cvtsi128_si64(at)), j23 = std::uint64_t(_mm_extract_epi64(at, 1));
+    const auto row = [&](std::uint64_t offset) { return _mm_load_pd(base + (offset & 0xffffffffu)); };
+    const __m256d e02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(j01)), row(j23), 1);              // hi0 lo0 hi2 lo2
+    const __m256d e13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(j01 >> 32)), row(j23 >> 32), 1);  // hi1 lo1 hi3 lo3
+    return {{_mm256_unpacklo_pd(e02, e13)}, {_mm256_unpackhi_pd(e02, e13)}};
+}
+
+// Four entries (hi, m, lo, m_lo): four aligned 32-byte loads, transposed.
+KELMORA_INLINE QuadEntry<Double4> lookup_quad(const IntegerPart<Double4>& r) {
+    const double* base = &kQuadPow2Ln10.e[0].hi;
     const __m128i at = _mm_slli_epi32(r.j, 2);
-    // The offsets to integer registers two at a time (vmovq, vpextrq and
-    // shifts: fewer vector operations than a vpextrd per lane).
     const std::uint64_t j01 = std::uint64_t(_mm_cvtsi128_si64(at)), j23 = std::uint64_t(_mm_extract_epi64(at, 1));
     const auto row = [&](std::uint64_t offset) { return _mm256_load_pd(base + (offset & 0xffffffffu)); };
     const __m256d e0 = row(j01), e1 = row(j01 >> 32);
     const __m256d e2 = row(j23), e3 = row(j23 >> 32);
-    const __m256d lo01 = _mm256_unpacklo_pd(e0, e1), lo23 = _mm256_unpacklo_pd(e2, e3);  // hi1 hi1 lo lo
-    const __m256d hi01 = _mm256_unpackhi_pd(e0, e1), hi23 = _mm256_unpackhi_pd(e2, e3);  // hi2 hi2 0 0
-    return {{_mm256_permute2f128_pd(lo01, lo23, 0x20)}, {_mm256_permute2f128_pd(hi01, hi23, 0x20)},
-            {_mm256_permute2f128_pd(lo01, lo23, 0x31)}};
+    const __m256d a01 = _mm256_unpacklo_pd(e0, e1), a23 = _mm256_unpacklo_pd(e2, e3);  // hi hi lo lo
+    const __m256d b01 = _mm256_unpackhi_pd(e0, e1), b23 = _mm256_unpackhi_pd(e2, e3);  // m m m_lo m_lo
+    return {{_mm256_permute2f128_pd(a01, a23, 0x20)}, {_mm256_permute2f128_pd(b01, b23, 0x20)},
+            {_mm256_permute2f128_pd(a01, a23, 0x31)}, {_mm256_permute2f128_pd(b01, b23, 0x31)}};
 }
 
 // 2^k from its bits, (k + 1023) << 52 in each 64-bit lane.
@@ -125,7 +164,7 @@ KELMORA_INLINE Double4 scale_of(const IntegerPart<Double4>& r) {
 
 // Eight lanes in two registers: every operation of the kernels done on both
 // halves, one after the other. The fast path is one long chain of dependent
-// operations (about 48 cycles), and a block of four leaves the processor
+// operations (about 40 cycles), and a block of four leaves the processor
 // too little independent work to fill its pipelines; two blocks interleaved
 // operation by operation give it twice as much.
 struct Double8 {
@@ -135,11 +174,12 @@ struct Double8 {
 KELMORA_INLINE Double8 operator+(Double8 x, Double8 y) { return {x.a + y.a, x.b + y.b}; }
 KELMORA_INLINE Double8 operator-(Double8 x, Double8 y) { return {x.a - y.a, x.b - y.b}; }
 KELMORA_INLINE Double8 operator*(Double8 x, Double8 y) { return {x.a * y.a, x.b * y.b}; }
-KELMORA_INLINE Double8 operator+(Double8 c, ExactProduct<Double8> p) {
-    return {c.a + exact_product(p.a.a, p.b.a), c.b + exact_product(p.a.b, p.b.b)};
-}
 KELMORA_INLINE Double8 operator-(Double8 c, ExactProduct<Double8> p) {
     return {c.a - exact_product(p.a.a, p.b.a), c.b - exact_product(p.a.b, p.b.b)};
+}
+
+KELMORA_INLINE Double8 operator-(Double8 c, FusedProduct<Double8> p) {
+    return {c.a - fused_product(p.a.a, p.b.a), c.b - fused_product(p.a.b, p.b.b)};
 }
 
 KELMORA_INLINE Double8 mul_add(Double8 x, Double8 y, Double8 z) { return {mul_add(x.a, y.a, z.a), mul_add(x.b, y.b, z.b)}; }
@@ -164,9 +204,14 @@ KELMORA_INLINE IntegerPart<Double8> integer_part(Double8 z) {
     return {{a.n, b.n}, a, b};
 }
 
-KELMORA_INLINE Entry<Double8> lookup(const IntegerPart<Double8>& r, const tables::PowerOfTwo* table) {
-    const Entry<Double4> a = lookup(r.a, table), b = lookup(r.b, table);
-    return {{a.hi1, b.hi1}, {a.hi2, b.hi2}, {a.lo, b.lo}};
+KELMORA_INLINE PairEntry<Double8> lookup_pair(const IntegerPart<Double8>& r) {
+    const PairEntry<Double4> a = lookup_pair(r.a), b = lookup_pair(r.b);
+    return {{a.hi, b.hi}, {a.lo, b.lo}};
+}
+
+KELMORA_INLINE QuadEntry<Double8> lookup_quad(const IntegerPart<Double8>& r) {
+    const QuadEntry<Double4> a = lookup_quad(r.a), b = lookup_quad(r.b);
+    return {{a.hi, b.hi}, {a.m, b.m}, {a.lo, b.lo}, {a.m_lo, b.m_lo}};
 }
 
 KELMORA_INLINE Double8 scale_of(const IntegerPart<Double8>& r) { return {scale_of(r.a), scale_of(r.b)}; }
@@ -186,21 +231,35 @@ constexpr Double8 broadcast<Double8>(double c) {
     return {all(c), all(c)};
 }
 
+// e^x's fused kernel: the reduction's constants and the polynomial of
+// exp_kernel.hpp, its own eps.
 template <class V>
-constexpr KernelConstants<V> widen(const KernelConstants<double>& k) {
-    return {broadcast<V>(k.inv_step),
-            broadcast<V>(k.step1),
-            broadcast<V>(k.step2),
-            broadcast<V>(k.split),
-            broadcast<V>(k.eps),
-            {broadcast<V>(k.poly[0]), broadcast<V>(k.poly[1]), broadcast<V>(k.poly[2]), broadcast<V>(k.poly[3]),
-             broadcast<V>(k.poly[4])}};
+constexpr FmaConstants<V> exp_fma_set() {
+    using namespace tables;
+    return {broadcast<V>(kExpInvStep),
+            broadcast<V>(kExpStep1),
+            broadcast<V>(kExpStep2),
+            broadcast<V>(kExpFmaEps),
+            {broadcast<V>(kExpPoly[0]), broadcast<V>(kExpPoly[1]), broadcast<V>(kExpPoly[2]),
+             broadcast<V>(kExpPoly[3]), broadcast<V>(kExpPoly[4])}};
 }
+const FmaConstants<Double4> kExpFmaQuad = exp_fma_set<Double4>();
+const FmaConstants<Double8> kExpFmaOct = exp_fma_set<Double8>();
 
-const KernelConstants<Double4> kExpQuad = widen<Double4>(kExpScalar);
-const KernelConstants<Double4> kExp10Quad = widen<Double4>(kExp10Scalar);
-const KernelConstants<Double8> kExpOct = widen<Double8>(kExpScalar);
-const KernelConstants<Double8> kExp10Oct = widen<Double8>(kExp10Scalar);
+// 10^x's: exp10_kernel.hpp's reduction and polynomial, RN(ln 10), its eps.
+template <class V>
+constexpr Fma10Constants<V> exp10_fma_set() {
+    using namespace tables;
+    return {broadcast<V>(kExp10InvStep),
+            broadcast<V>(kExp10Step1),
+            broadcast<V>(kExp10Step2),
+            broadcast<V>(kExp10FmaEps),
+            broadcast<V>(kLn10),
+            {broadcast<V>(kExp10Poly[0]), broadcast<V>(kExp10Poly[1]), broadcast<V>(kExp10Poly[2]),
+             broadcast<V>(kExp10Poly[3]), broadcast<V>(kExp10Poly[4])}};
+}
+const Fma10Constants<Double4> kExp10FmaQuad = exp10_fma_set<Double4>();
+const Fma10Constants<Double8> kExp10FmaOct = exp10_fma_set<Double8>();
 
 }  // namespace
 
@@ -216,10 +275,10 @@ KELMORA_INLINE const T& unfolded(const T& v) {
     return *p;
 }
 
-KELMORA_INLINE const KernelConstants<Double4>& exp_constants(Double4) { return unfolded(kExpQuad); }
-KELMORA_INLINE const KernelConstants<Double4>& exp10_constants(Double4) { return unfolded(kExp10Quad); }
-KELMORA_INLINE const KernelConstants<Double8>& exp_constants(Double8) { return unfolded(kExpOct); }
-KELMORA_INLINE const KernelConstants<Double8>& exp10_constants(Double8) { return unfolded(kExp10Oct); }
+KELMORA_INLINE const FmaConstants<Double4>& exp_fma_constants(Double4) { return unfolded(kExpFmaQuad); }
+KELMORA_INLINE const Fma10Constants<Double4>& exp10_fma_constants(Double4) { return unfolded(kExp10FmaQuad); }
+KELMORA_INLINE const FmaConstants<Double8>& exp_fma_constants(Double8) { return unfolded(kExpFmaOct); }
+KELMORA_INLINE const Fma10Constants<Double8>& exp10_fma_constants(Double8) { return unfolded(kExp10FmaOct); }
 
 namespace {
 
@@ -236,15 +295,15 @@ KELMORA_INLINE __m256d within(Double4 x, double lo, double hi) {
 // fast range almost never end so; they take the scalar form too.)
 template <bool Ten>
 KELMORA_INLINE __m256d in_fast_range(Double4 x) {
-    if (!Ten) return within(x, kExpTiny, kExpFastMax);
+    if (!Ten) return within(x, kExpFmaTiny, kExpFmaFastMax);
     const __m256i tail = _mm256_and_si256(_mm256_castpd_si256(x.v), _mm256_set1_epi64x((1LL << 48) - 1));
     const __m256d short_tail = _mm256_castsi256_pd(_mm256_cmpeq_epi64(tail, _mm256_setzero_si256()));
-    return _mm256_andnot_pd(short_tail, within(x, kExp10Tiny, kExp10FastMax));
+    return _mm256_andnot_pd(short_tail, within(x, kExp10FmaTiny, kExp10FmaFastMax));
 }
 
 template <bool Ten, class V>
 KELMORA_INLINE bool fast(V x, V& y, bool* decided) {
-    return Ten ? exp10_fast(x, y, decided) : exp_fast(x, y, decided);
+    return Ten ? exp10_fma_fast(x, y, decided) : exp_fma_fast(x, y, decided);
 }
 
 KELMORA_INLINE void store(double* y, Double4 r) { _mm256_storeu_pd(y, r.v); }

@@ -61,15 +61,15 @@ KELMORA_INLINE Terms<V> exp10_terms(V x) {
     const V hi = T.hi1 + T.hi2;  // exact
     const V m = M.hi1 + M.hi2;   // exact: RN(T ln10)
 
-    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact (the
-    // four-lane form fuses them into the sums they enter).
+    // T r = T ln10 d = m1 dhh + m2 dhh + m dr + lo d, the first two exact (a
+    // form with fused multiply-adds may fuse them into the sums they enter).
     const auto p1 = exact_product(M.hi1, dhh);
     const auto p2 = exact_product(M.hi2, dhh);
     const V s = hi + p1;
     const V s_err = fast_two_sum_error(hi, p1, s);
 
     // q = d^4 (e4 + e5 d + e6 d^2) + d^2 (e2 + e3 d), e_k = ln10^k / k!,
-    // each a b + c a multiply-add (fused in the four-lane form).
+    // each a b + c a multiply-add (one rounding where fused).
     const V d2 = d * d;
     const V q = mul_add(d2 * d2, mul_add(d2, K.poly[4], mul_add(K.poly[3], d, K.poly[2])),
                         d2 * mul_add(K.poly[1], d, K.poly[0]));

@@ -70,8 +70,8 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
     const Entry<V> T = lookup(ip, kPow2);
     const V hi = T.hi1 + T.hi2;  // exact: the table's RN(2^(j/256))
 
-    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two exact (the
-    // four-lane form fuses them into the sums they enter).
+    // T r = hi1 rhh + hi2 rhh + hi rr + lo r, the first two exact (a form
+    // with fused multiply-adds may fuse them into the sums they enter).
     const auto p1 = exact_product(T.hi1, rhh);
     const auto p2 = exact_product(T.hi2, rhh);
     const V s = hi + p1;
@@ -79,7 +79,7 @@ KELMORA_INLINE Terms<V> exp_terms(V x) {
 
     // q = r^4 (c4 + c5 r + c6 r^2) + r^2 (c2 + c3 r): few dependent steps,
     // since q is the last term to be known; each a b + c a multiply-add
-    // (fused in the four-lane form).
+    // (one rounding where fused).
     const V r2 = r * r;
     const V q = mul_add(r2 * r2, mul_add(r2, K.poly[4], mul_add(K.poly[3], r, K.poly[2])),
                         r2 * mul_add(K.poly[1], r, K.poly[0]));

@@ -183,11 +183,11 @@ KELMORA_INLINE V onto_grid(V t, V shift) { return (t + shift) - shift; }
 template <class V, class B>
 KELMORA_INLINE V fast_two_sum_error(V a, B b, V s) { return (a - s) + b; }
 
-// a b + c where the four-lane form may round once: the one- and two-lane
-// forms round the product and then the sum (SSE2 has no fused
-// multiply-add); the four-lane form (array_avx2.cpp) fuses them. The
-// results differ in their last bits, so each form has its own proof
-// (proofs/README.md: the fused variant of a script).
+// a b + c where a form with fused multiply-adds may round once: the one-
+// and two-lane forms round the product and then the sum (SSE2 has no fused
+// multiply-add); the four-lane types of array_avx2.cpp fuse them (their
+// kernels, exp_fma_kernel.hpp, are proven so, and so is this header's
+// kernels' fused reading: proofs/README.md).
 template <class V>
 KELMORA_INLINE V mul_add(V a, V b, V c) { return a * b + c; }
 
@@ -195,7 +195,7 @@ KELMORA_INLINE V mul_add(V a, V b, V c) { return a * b + c; }
 // unformed until it is added: c + a b and c - a b are then one rounded
 // operation whether the product is fused into it or not. The one- and
 // two-lane forms form the product apart (SSE2 has no fused multiply-add);
-// the four-lane form (array_avx2.cpp) fuses it, one operation fewer and the
+// the four-lane types (array_avx2.cpp) fuse it, one operation fewer and the
 // same bits in every rounding mode.
 template <class V>
 struct ExactProduct {
