@@ -76,14 +76,33 @@ inline void store2(double* p, Lanes2 v) {
     p[1] = v[1];
 }
 
-template <>
-inline void derivatives<2>(const iso::Terms& t, const double* e, const double* q, double p, const double* y,
-                           double reciprocal_T, const double* ratio, std::size_t i, const Outputs& out) {
+// The terms and loadings of one two-component state, each component in one
+// lane: h(j) = (e(j) P) y(j), num(j) = h(j) ISOA(j), then the sum D from
+// 0.0 in the scalar order (0.0 + x is not x for x = -0 rounding downward),
+// and both quotients num(j) / (1 + D) in one packed division.
+struct Terms2 {
+    Lanes2 h, num;
+    double d;
+};
+
+inline Terms2 terms2(Lanes2 e, double p, Lanes2 y) {
+    const Lanes2 A{ISOA[0], ISOA[1]}, B{ISOB[0], ISOB[1]};
+    Terms2 t;
+    t.h = (e * p) * y;
+    t.num = t.h * A;
+    const Lanes2 hB = t.h * B;
+    t.d = (0.0 + hB[0]) + hB[1];
+    return t;
+}
+
+inline Lanes2 loadings2(const Terms2& t) { return t.num / (1.0 + t.d); }
+
+inline void derivatives2(const Terms2& t, Lanes2 ev, Lanes2 qv, double p, Lanes2 yv, double reciprocal_T,
+                         Lanes2 r, std::size_t i, const Outputs& out) {
     const double w = 1.0 / (1.0 + t.d);
-    const Lanes2 ev = load2(e), qv = load2(q), yv = load2(y), hv = load2(t.h), r = load2(ratio);
     const Lanes2 A{ISOA[0], ISOA[1]}, B{ISOB[0], ISOB[1]};
     if (out.dP) store2(out.dP + 2 * i, (((ev * yv) * A) * w) * w);
-    const Lanes2 hB = hv * B;  // ISOB(k) h(k)
+    const Lanes2 hB = t.h * B;  // ISOB(k) h(k)
     if (out.dT) {
         const Lanes2 g = r + swapped(hB) * (r - swapped(r));
         store2(out.dT + 2 * i, -((((qv * g) * w) * reciprocal_T) * reciprocal_T));
@@ -119,10 +138,18 @@ void loadings(std::size_t n, const double* T, const double* P, const double* y, 
         for (std::size_t k = 0; k < m; ++k) {
             const std::size_t i = first + k;
             const double* ek = e + k * C;
-            const iso::Terms t = iso::terms(ek, P[i], y + i * C, C);
-            double* q = out.q + i * C;
-            for (int j = 0; j < C; ++j) q[j] = iso::loading(t, j);
-            if (any_derivative) derivatives<C>(t, ek, q, P[i], y + i * C, inv[k], ratio, i, out);
+            if constexpr (C == 2) {
+                const Lanes2 ev = load2(ek), yv = load2(y + 2 * i);
+                const Terms2 t = terms2(ev, P[i], yv);
+                const Lanes2 qv = loadings2(t);
+                store2(out.q + 2 * i, qv);
+                if (any_derivative) derivatives2(t, ev, qv, P[i], yv, inv[k], load2(ratio), i, out);
+            } else {
+                const iso::Terms t = iso::terms(ek, P[i], y + i * C, C);
+                double* q = out.q + i * C;
+                for (int j = 0; j < C; ++j) q[j] = iso::loading(t, j);
+                if (any_derivative) derivatives<C>(t, ek, q, P[i], y + i * C, inv[k], ratio, i, out);
+            }
         }
     });
 }
