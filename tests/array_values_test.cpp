@@ -11,6 +11,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,6 +22,7 @@
 
 #include "support/bits.hpp"
 #include "support/entry_points.hpp"
+#include "support/loading_paths.hpp"
 #include "float_control.hpp"
 
 #if defined(_WIN32)
@@ -254,6 +256,74 @@ TEST(ArrayValues, SameBitsForEveryLengthAndOffset) {
             const std::vector<ref::State> ss(all.begin() + std::ptrdiff_t(first),
                                              all.begin() + std::ptrdiff_t(first + n));
             ASSERT_EQ(differences(ss, kSettings[0], true), 0u) << "n " << n << " from " << first;
+        }
+}
+
+// The loading on each path of its loops (support/loading_paths.hpp): the
+// entry point's values with and without the derivatives asked for, and
+// derivatives of the same bits as the two-lane loops' (whose derivatives
+// kelmora-test-array-derivatives checks through kelmora_loading where
+// that is the path chosen; here every path meets the same bits).
+std::size_t loading_path_differences(const std::vector<ref::State>& ss, const Setting& setting, bool report) {
+    const auto paths = kt::loading_paths();
+    std::size_t differ = 0;
+    for (std::int64_t count : {1, 2}) {
+        const Arrays a(ss, count);
+        const std::size_t n = a.n(), c = static_cast<std::size_t>(count);
+        struct Results {
+            std::vector<double> plain, q, dT, dP, dy;
+        };
+        auto run = [&](const kt::LoadingPath& path) {
+            Results r{filled(n * c), filled(n * c), filled(n * c), filled(n * c), filled(n * c * c)};
+            path.loading(n, count, a.T.data(), a.P.data(), a.y.data(), r.plain.data(), nullptr, nullptr,
+                         nullptr);
+            path.loading(n, count, a.T.data(), a.P.data(), a.y.data(), r.q.data(), r.dT.data(), r.dP.data(),
+                         r.dy.data());
+            return r;
+        };
+        std::fesetround(setting.mode);
+        kh::FlushToZeroSetting saved{};
+        if (setting.flush_to_zero) saved = kh::flush_to_zero_on();
+        const std::vector<double> want = entry_results(ss, count).q;
+        std::vector<Results> got;
+        for (const auto& path : paths) got.push_back(run(path));
+        if (setting.flush_to_zero) kh::restore_flush_to_zero(saved);
+        std::fesetround(FE_TONEAREST);
+        const Results& two_lanes = got[1];
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            const std::string name = std::string(paths[p].name) + ", count " + std::to_string(count) + ": ";
+            differ += compare((name + "q").c_str(), got[p].plain, want, ss, c, report);
+            differ += compare((name + "q with derivatives").c_str(), got[p].q, want, ss, c, report);
+            differ += compare((name + "dq/dT").c_str(), got[p].dT, two_lanes.dT, ss, c, report);
+            differ += compare((name + "dq/dP").c_str(), got[p].dP, two_lanes.dP, ss, c, report);
+            differ += compare((name + "dq/dy").c_str(), got[p].dy, two_lanes.dy, ss, c * c, report);
+        }
+    }
+    return differ;
+}
+
+TEST(ArrayLoadingPaths, EveryPathGivesTheEntryPointsValuesAndTheSameDerivatives) {
+    const auto paths = kt::loading_paths();
+    for (const auto& p : paths) std::printf("loading path: %s\n", p.name);
+    const auto mixed = states(4099, 41);
+    std::vector<ref::State> process;
+    for (std::size_t i = 0; i < mixed.size(); i += 4) process.push_back(mixed[i]);
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(loading_path_differences(mixed, s, true), 0u);
+        EXPECT_EQ(loading_path_differences(process, s, true), 0u) << "process states";
+    }
+}
+
+TEST(ArrayLoadingPaths, EveryLengthAndOffset) {
+    // The four-lane loops take states two at a time and 1/T four at a time:
+    // every partial block and odd state.
+    const auto all = states(80, 43);
+    for (std::size_t first = 0; first < 3; ++first)
+        for (std::size_t n = 1; first + n <= all.size(); ++n) {
+            const std::vector<ref::State> ss(all.begin() + std::ptrdiff_t(first),
+                                             all.begin() + std::ptrdiff_t(first + n));
+            ASSERT_EQ(loading_path_differences(ss, kSettings[2], true), 0u) << "n " << n << " from " << first;
         }
 }
 
