@@ -24,6 +24,12 @@ namespace {
 namespace iso = props::isotherm;
 using namespace loading_lanes;
 
+// States per block: more than blocks.hpp's kBlock, since the four-lane
+// exponentials finish a block's arguments in less time and the call's own
+// cost then weighs more (64 states were about 7 % faster than 16; 32 to 256
+// did not differ). The block's 1/T, arguments and factors take 2.5 KiB.
+constexpr std::size_t kBlock4 = 64;
+
 // (p[0], p[0], p[1], p[1]): one value of each of two states for both of its
 // lanes.
 KELMORA_AVX2 inline __m256d twice(const double* p) {
@@ -79,9 +85,9 @@ KELMORA_AVX2 void loadings4(std::size_t n, const double* T, const double* P, con
     const __m256d reference = _mm256_set1_pd(data::RECIP_TREFISO);
     const __m256d A = _mm256_setr_pd(ISOA[0], ISOA[1], ISOA[0], ISOA[1]);
     const __m256d B = _mm256_setr_pd(ISOB[0], ISOB[1], ISOB[0], ISOB[1]);
-    for (std::size_t first = 0; first < n; first += kBlock) {
-        const std::size_t m = std::min(kBlock, n - first);
-        double inv[kBlock], x[kBlock * 2], e[kBlock * 2];
+    for (std::size_t first = 0; first < n; first += kBlock4) {
+        const std::size_t m = std::min(kBlock4, n - first);
+        double inv[kBlock4], x[kBlock4 * 2], e[kBlock4 * 2];
         std::size_t k = 0;
         for (; k + 4 <= m; k += 4) _mm256_storeu_pd(inv + k, _mm256_div_pd(one, _mm256_loadu_pd(T + first + k)));
         for (; k < m; ++k) inv[k] = 1.0 / T[first + k];
