@@ -26,7 +26,8 @@ namespace vis = props::viscosity;
 using data::KILO;
 using data::VISA;
 
-// States per block, as for the loading's four-lane loops.
+// States per block, as for the loading's four-lane loops (16 and 256 were 2
+// to 3 % slower here).
 constexpr std::size_t kBlock4 = 64;
 
 // (p[0], p[0], p[1], p[1]): one value of each of two states for both of its
