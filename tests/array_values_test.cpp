@@ -11,16 +11,19 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/bits.hpp"
 #include "support/entry_points.hpp"
+#include "support/array_loop_paths.hpp"
 #include "float_control.hpp"
 
 #if defined(_WIN32)
@@ -155,7 +158,8 @@ EntryResults array_results(const Arrays& a, bool derivatives) {
 // choice of operand order (which it may swap in either library) decides
 // which one survives.
 std::size_t compare(const char* what, const std::vector<double>& got, const std::vector<double>& want,
-                    const std::vector<ref::State>& ss, std::size_t per_state, bool report) {
+                    const std::vector<ref::State>& ss, std::size_t per_state, bool report,
+                    const char* source = "the entry point") {
     std::size_t differ = 0;
     if (got.size() != want.size()) {
         if (report) ADD_FAILURE() << what << ": " << got.size() << " values, expected " << want.size();
@@ -164,7 +168,7 @@ std::size_t compare(const char* what, const std::vector<double>& got, const std:
     for (std::size_t i = 0; i < got.size(); ++i)
         if (!kt::same_bits(got[i], want[i]) && differ++ < 5 && report) {
             const ref::State& s = ss[i / per_state];
-            ADD_FAILURE() << what << "[" << i << "] is " << kt::show(got[i]) << ", the entry point gives "
+            ADD_FAILURE() << what << "[" << i << "] is " << kt::show(got[i]) << ", " << source << " gives "
                           << kt::show(want[i]) << " at T " << kt::show(s.T) << ", P " << kt::show(s.P)
                           << ", y " << kt::show(s.y[0]) << " " << kt::show(s.y[1]);
         }
@@ -254,6 +258,98 @@ TEST(ArrayValues, SameBitsForEveryLengthAndOffset) {
             const std::vector<ref::State> ss(all.begin() + std::ptrdiff_t(first),
                                              all.begin() + std::ptrdiff_t(first + n));
             ASSERT_EQ(differences(ss, kSettings[0], true), 0u) << "n " << n << " from " << first;
+        }
+}
+
+// One path of a function's loops over the states: its values without
+// derivatives, then with every derivative, and the derivatives.
+struct PathRun {
+    std::vector<double> plain, values;
+    std::vector<std::pair<const char*, std::vector<double>>> derivatives;
+};
+
+PathRun run(const kt::LoadingPath& path, const Arrays& a) {
+    const std::size_t n = a.n(), c = static_cast<std::size_t>(a.count);
+    PathRun r{filled(n * c), filled(n * c), {{"dq/dT", filled(n * c)}, {"dq/dP", filled(n * c)}, {"dq/dy", filled(n * c * c)}}};
+    path.loading(n, a.count, a.T.data(), a.P.data(), a.y.data(), r.plain.data(), nullptr, nullptr, nullptr);
+    path.loading(n, a.count, a.T.data(), a.P.data(), a.y.data(), r.values.data(), r.derivatives[0].second.data(),
+                 r.derivatives[1].second.data(), r.derivatives[2].second.data());
+    return r;
+}
+
+PathRun run(const kt::ViscosityPath& path, const Arrays& a) {
+    const std::size_t n = a.n(), c = static_cast<std::size_t>(a.count);
+    PathRun r{filled(n), filled(n), {{"dmu/dT", filled(n)}, {"dmu/dy", filled(n * c)}}};
+    path.viscosity(n, a.count, a.T.data(), a.y.data(), r.plain.data(), nullptr, nullptr);
+    path.viscosity(n, a.count, a.T.data(), a.y.data(), r.values.data(), r.derivatives[0].second.data(),
+                   r.derivatives[1].second.data());
+    return r;
+}
+
+// Every path of a function's loops (support/array_loop_paths.hpp) under one
+// setting: the entry point's values (`want` picks them) with and without
+// the derivatives asked for, and derivatives of the same bits as the
+// two-lane loops' (which kelmora-test-array-derivatives checks through the
+// exported function where that is the path chosen; here every path meets
+// the same bits).
+template <class Path, class Want>
+std::size_t path_differences(const std::vector<Path>& paths, Want want, const std::vector<ref::State>& ss,
+                             const Setting& setting, bool report) {
+    std::size_t differ = 0;
+    for (std::int64_t count : {1, 2}) {
+        const Arrays a(ss, count);
+        std::fesetround(setting.mode);
+        kh::FlushToZeroSetting saved{};
+        if (setting.flush_to_zero) saved = kh::flush_to_zero_on();
+        const std::vector<double> expected = want(entry_results(ss, count));
+        std::vector<PathRun> got;
+        for (const auto& path : paths) got.push_back(run(path, a));
+        if (setting.flush_to_zero) kh::restore_flush_to_zero(saved);
+        std::fesetround(FE_TONEAREST);
+        const PathRun& two_lanes = got[1];
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            const std::string name = std::string(paths[p].name) + ", count " + std::to_string(count) + ": ";
+            const std::size_t per_state = expected.size() / ss.size();
+            differ += compare((name + "values").c_str(), got[p].plain, expected, ss, per_state, report);
+            differ += compare((name + "values with derivatives").c_str(), got[p].values, expected, ss, per_state,
+                              report);
+            for (std::size_t d = 0; d < got[p].derivatives.size(); ++d) {
+                const auto& [what, values] = got[p].derivatives[d];
+                differ += compare((name + what).c_str(), values, two_lanes.derivatives[d].second, ss,
+                                  values.size() / ss.size(), report, "the two-lane loops");
+            }
+        }
+    }
+    return differ;
+}
+
+std::size_t loop_path_differences(const std::vector<ref::State>& ss, const Setting& setting, bool report) {
+    return path_differences(kt::loading_paths(), [](const EntryResults& e) { return e.q; }, ss, setting, report) +
+           path_differences(kt::viscosity_paths(), [](const EntryResults& e) { return e.mu; }, ss, setting, report);
+}
+
+TEST(ArrayLoopPaths, EveryPathGivesTheEntryPointsValuesAndTheSameDerivatives) {
+    for (const auto& p : kt::loading_paths()) std::printf("loading path: %s\n", p.name);
+    for (const auto& p : kt::viscosity_paths()) std::printf("viscosity path: %s\n", p.name);
+    const auto mixed = states(4099, 41);
+    std::vector<ref::State> process;
+    for (std::size_t i = 0; i < mixed.size(); i += 4) process.push_back(mixed[i]);
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(loop_path_differences(mixed, s, true), 0u);
+        EXPECT_EQ(loop_path_differences(process, s, true), 0u) << "process states";
+    }
+}
+
+TEST(ArrayLoopPaths, EveryLengthAndOffset) {
+    // The four-lane loops take 1/T four at a time and states two or four at
+    // a time, in blocks of 64: every partial block and every remainder.
+    const auto all = states(140, 43);
+    for (std::size_t first = 0; first < 3; ++first)
+        for (std::size_t n = 1; first + n <= all.size(); n += (n < 80 ? 1 : 7)) {
+            const std::vector<ref::State> ss(all.begin() + std::ptrdiff_t(first),
+                                             all.begin() + std::ptrdiff_t(first + n));
+            ASSERT_EQ(loop_path_differences(ss, kSettings[2], true), 0u) << "n " << n << " from " << first;
         }
 }
 

@@ -1,0 +1,84 @@
+// The ways the array library's loops with more than one path (paths.hpp of
+// the array library) can run on this machine, for the suites that check
+// each of them, as array_paths.hpp gives math's: the path the exported
+// function chooses, the two-lane loops, and the four-lane loops where the
+// processor and the system allow them (for two components; one component
+// has the two-lane loops alone). Each has the exported function's
+// signature, for valid arguments.
+#pragma once
+
+#include <kelmora_array.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kelmora/array/loading.hpp"
+#include "kelmora/array/paths.hpp"
+#include "kelmora/array/viscosity.hpp"
+
+namespace kelmora::test {
+
+using LoadingFn = int (*)(std::size_t, std::int64_t, const double*, const double*, const double*, double*,
+                          double*, double*, double*);
+using ViscosityFn = int (*)(std::size_t, std::int64_t, const double*, const double*, double*, double*, double*);
+
+struct LoadingPath {
+    const char* name;
+    LoadingFn loading;
+};
+
+struct ViscosityPath {
+    const char* name;
+    ViscosityFn viscosity;
+};
+
+inline std::vector<LoadingPath> loading_paths() {
+    namespace ka = kelmora::array;
+    std::vector<LoadingPath> p{
+        {"kelmora_loading", kelmora_loading},
+        {"two lanes", [](std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+                         double* q, double* dT, double* dP, double* dy) {
+             ka::detail::loadings_two_lanes(n, count, T, P, y, ka::LoadingOutputs{q, dT, dP, dy});
+             return 0;
+         }}};
+#if defined(KELMORA_MATH_AVX2)
+    if (ka::detail::four_lanes_usable())
+        p.push_back({"four lanes", [](std::size_t n, std::int64_t count, const double* T, const double* P,
+                                      const double* y, double* q, double* dT, double* dP, double* dy) {
+                         const ka::LoadingOutputs out{q, dT, dP, dy};
+                         if (count == 2)
+                             ka::detail::loadings_four_lanes(n, T, P, y, out);
+                         else
+                             ka::detail::loadings_two_lanes(n, count, T, P, y, out);
+                         return 0;
+                     }});
+#endif
+    return p;
+}
+
+inline std::vector<ViscosityPath> viscosity_paths() {
+    namespace ka = kelmora::array;
+    std::vector<ViscosityPath> p{
+        {"kelmora_viscosity", kelmora_viscosity},
+        {"two lanes", [](std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
+                         double* dT, double* dy) {
+             ka::detail::viscosities_two_lanes(n, count, T, y, ka::ViscosityOutputs{mu, dT, dy});
+             return 0;
+         }}};
+#if defined(KELMORA_MATH_AVX2)
+    if (ka::detail::four_lanes_usable())
+        p.push_back({"four lanes", [](std::size_t n, std::int64_t count, const double* T, const double* y,
+                                      double* mu, double* dT, double* dy) {
+                         const ka::ViscosityOutputs out{mu, dT, dy};
+                         if (count == 2)
+                             ka::detail::viscosities_four_lanes(n, T, y, out);
+                         else
+                             ka::detail::viscosities_two_lanes(n, count, T, y, out);
+                         return 0;
+                     }});
+#endif
+    return p;
+}
+
+}  // namespace kelmora::test
