@@ -7,9 +7,12 @@
 // so both give the same bits; the tests run each by name.
 #pragma once
 
+#include "../math/array.hpp"
+
 namespace kelmora::array::detail {
 
-// Whether the four-lane loops may run here (false where they are not built).
-bool four_lanes_usable();
+// Whether the four-lane loops may run here (false where they are not built):
+// where math's array forms take four lanes.
+inline bool four_lanes_usable() { return math::detail::four_lanes_chosen(); }
 
 }  // namespace kelmora::array::detail

@@ -67,37 +67,32 @@ bool avx2_fma_usable() {
 #endif
 }
 
-namespace {
-
 // Which path the arrays take: asked of the processor on the first call.
 // Every thread that asks stores the same answer, so a plain atomic without
 // ordering suffices.
-enum Path : int { kUnasked = 0, kTwoLanes, kFourLanes };
-std::atomic<int> chosen_path{kUnasked};
-
-bool four_lanes() {
-    int p = chosen_path.load(std::memory_order_relaxed);
+bool four_lanes_chosen() {
+    enum : int { kUnasked = 0, kTwoLanes, kFourLanes };
+    static std::atomic<int> chosen{kUnasked};
+    int p = chosen.load(std::memory_order_relaxed);
     if (p == kUnasked) {
         p = avx2_fma_usable() ? kFourLanes : kTwoLanes;
-        chosen_path.store(p, std::memory_order_relaxed);
+        chosen.store(p, std::memory_order_relaxed);
     }
     return p == kFourLanes;
 }
-
-}  // namespace
 
 }  // namespace detail
 
 void exp_array(const double* x, double* y, std::size_t n) {
 #if defined(KELMORA_MATH_AVX2)
-    if (detail::four_lanes()) return detail::exp_array_avx2(x, y, n);
+    if (detail::four_lanes_chosen()) return detail::exp_array_avx2(x, y, n);
 #endif
     detail::exp_array_sse2(x, y, n);
 }
 
 void exp10_array(const double* x, double* y, std::size_t n) {
 #if defined(KELMORA_MATH_AVX2)
-    if (detail::four_lanes()) return detail::exp10_array_avx2(x, y, n);
+    if (detail::four_lanes_chosen()) return detail::exp10_array_avx2(x, y, n);
 #endif
     detail::exp10_array_sse2(x, y, n);
 }

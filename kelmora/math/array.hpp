@@ -35,6 +35,10 @@ void exp10_array_sse2(const double* x, double* y, std::size_t n);
 // their registers. (False where the four-lane form is not built.)
 bool avx2_fma_usable();
 
+// Whether the array forms take four lanes here: avx2_fma_usable(), asked
+// once per process. The array library's own four-lane loops follow it too.
+bool four_lanes_chosen();
+
 #if defined(KELMORA_MATH_AVX2)
 // The four-lane form; call only where avx2_fma_usable().
 void exp_array_avx2(const double* x, double* y, std::size_t n);
