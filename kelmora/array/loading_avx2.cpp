@@ -7,34 +7,20 @@
 // target attribute alone, not for FMA, so that nothing here can be fused;
 // the rest of the file's flags are the library's. Run only where paths.hpp
 // allows it.
-#include <immintrin.h>
-
 #include <algorithm>
 
 #include "../props/isotherm.hpp"
 #include "blocks.hpp"
+#include "lanes4.hpp"
 #include "loading.hpp"
 #include "loading_terms.hpp"
-
-#define KELMORA_AVX2 __attribute__((target("avx2")))
 
 namespace kelmora::array {
 namespace {
 
+using namespace lanes4;
 namespace iso = props::isotherm;
 using namespace loading_lanes;
-
-// States per block: more than blocks.hpp's kBlock, since the four-lane
-// exponentials finish a block's arguments in less time and the call's own
-// cost then weighs more (64 states were about 7 % faster than 16; 32 to 256
-// did not differ). The block's 1/T, arguments and factors take 2.5 KiB.
-constexpr std::size_t kBlock4 = 64;
-
-// (p[0], p[0], p[1], p[1]): one value of each of two states for both of its
-// lanes.
-KELMORA_AVX2 inline __m256d twice(const double* p) {
-    return _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)), 0b1100);
-}
 
 // The other component's value in each lane of a state.
 KELMORA_AVX2 inline __m256d swapped4(__m256d v) { return _mm256_permute_pd(v, 0b0101); }
@@ -88,9 +74,8 @@ KELMORA_AVX2 void loadings4(std::size_t n, const double* T, const double* P, con
     for (std::size_t first = 0; first < n; first += kBlock4) {
         const std::size_t m = std::min(kBlock4, n - first);
         double inv[kBlock4], x[kBlock4 * 2], e[kBlock4 * 2];
-        std::size_t k = 0;
-        for (; k + 4 <= m; k += 4) _mm256_storeu_pd(inv + k, _mm256_div_pd(one, _mm256_loadu_pd(T + first + k)));
-        for (; k < m; ++k) inv[k] = 1.0 / T[first + k];
+        reciprocals4(T + first, m, inv);
+        std::size_t k;
         // x(j) = r(j) (1/T - 1/TREF): iso::exponent(r(j), iso::offset(1/T)).
         for (k = 0; k + 2 <= m; k += 2)
             _mm256_storeu_pd(x + 2 * k, _mm256_mul_pd(r, _mm256_sub_pd(twice(inv + k), reference)));

@@ -7,34 +7,22 @@
 // theirs. Compiled for AVX2 by the functions' target attribute alone, not
 // for FMA, so that nothing here can be fused; the rest of the file's flags
 // are the library's. Run only where paths.hpp allows it.
-#include <immintrin.h>
-
 #include <algorithm>
 
 #include "../math/exp_tables.hpp"
 #include "../props/viscosity.hpp"
 #include "blocks.hpp"
+#include "lanes4.hpp"
 #include "viscosity.hpp"
 #include "viscosity_state.hpp"
-
-#define KELMORA_AVX2 __attribute__((target("avx2")))
 
 namespace kelmora::array {
 namespace {
 
+using namespace lanes4;
 namespace vis = props::viscosity;
 using data::KILO;
 using data::VISA;
-
-// States per block, as for the loading's four-lane loops (16 and 256 were 2
-// to 3 % slower here).
-constexpr std::size_t kBlock4 = 64;
-
-// (p[0], p[0], p[1], p[1]): one value of each of two states for both of its
-// lanes.
-KELMORA_AVX2 inline __m256d twice(const double* p) {
-    return _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)), 0b1100);
-}
 
 // sum_j a(j) b(j) from 0.0 in component order for four states, from the
 // products a(j) b(j) of states 1, 2 (p) and 3, 4 (q), in state order.
@@ -47,16 +35,15 @@ KELMORA_AVX2 inline __m256d sums(__m256d p, __m256d q) {
 
 KELMORA_AVX2 void viscosities4(std::size_t n, const double* T, const double* y, const ViscosityOutputs& out) {
     const double rb[2] = {vis::reciprocal_b(0), vis::reciprocal_b(1)};
-    const __m256d one = _mm256_set1_pd(1.0), kilo = _mm256_set1_pd(KILO);
+    const __m256d kilo = _mm256_set1_pd(KILO);
     const __m256d ln10 = _mm256_set1_pd(math::tables::kLn10);
     const __m256d A = _mm256_setr_pd(VISA[0], VISA[1], VISA[0], VISA[1]);
     const __m256d b = _mm256_setr_pd(rb[0], rb[1], rb[0], rb[1]);
     for (std::size_t first = 0; first < n; first += kBlock4) {
         const std::size_t m = std::min(kBlock4, n - first);
         double inv[kBlock4], x[kBlock4 * 2], v[kBlock4 * 2];
-        std::size_t k = 0;
-        for (; k + 4 <= m; k += 4) _mm256_storeu_pd(inv + k, _mm256_div_pd(one, _mm256_loadu_pd(T + first + k)));
-        for (; k < m; ++k) inv[k] = 1.0 / T[first + k];
+        reciprocals4(T + first, m, inv);
+        std::size_t k;
         // x(j) = VISA(j) (1/T - 1/VISB(j)): vis::exponent.
         for (k = 0; k + 2 <= m; k += 2)
             _mm256_storeu_pd(x + 2 * k, _mm256_mul_pd(A, _mm256_sub_pd(twice(inv + k), b)));
