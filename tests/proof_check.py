@@ -796,10 +796,14 @@ def check_selftest(root, kernel):
         if swapped is None:
             raise Failure("%s: no sum to swap" % function)
         old = re.compile(r"(\b%s\s*=\s*)%s\s*;" % (swapped[0], r"\s*".join(map(re.escape, swapped[1].split()))))
-        if not old.search(text):
-            raise Failure("%s: cannot find the statement of %s" % (path, swapped[0]))
+        # Within the function's own definition: another function of the
+        # file may have the same statement (exp_fma_terms and exp10_fma_terms
+        # end alike).
+        start = re.search(r"\b%s\s*\([^;{}]*\)\s*(?:const\s*)?\{" % re.escape(function), text)
+        if not start or not old.search(text, start.end()):
+            raise Failure("%s: cannot find the statement of %s in %s" % (path, swapped[0], function))
         with open(own(path), "w", encoding="utf-8") as f:
-            f.write(old.sub(lambda m: m.group(1) + swapped[2] + ";", text, count=1))
+            f.write(text[:start.end()] + old.sub(lambda m: m.group(1) + swapped[2] + ";", text[start.end():], count=1))
         expect_failure("with %s = %s" % (swapped[0], swapped[2]), check_drift, tmp, kernel)
         shutil.copy(path, own(path))
         # 2. The polynomial's approximation error 2^8 times larger.

@@ -2,12 +2,13 @@
 // (this file alone; array.cpp calls it only where the processor and the
 // operating system support both). The fast paths are those of
 // exp_fma_kernel.hpp, written for fused multiply-adds, with their own tables
-// (one double-double per entry, made here from the generated tables), error
-// bounds and rounding test, instantiated for a lane type of four doubles
-// (and of eight, two such registers). They share the one- and two-lane
-// forms' reduction and polynomial coefficients, and every result is the
-// SSE2 path's, all being correctly rounded; docs/numerics.md, section 9,
-// "Four lanes", shows it.
+// (one double-double of 2^(j/256) per entry, made here from the generated
+// tables), error bounds and rounding test, instantiated for a lane type of
+// four doubles (and of eight, two such registers). They share the one- and
+// two-lane forms' reductions and e^x's polynomial coefficients (10^x takes
+// its reduced argument to base e), and every result is the SSE2 path's, all
+// being correctly rounded; docs/numerics.md, section 9, "Four lanes", shows
+// it.
 //
 // Nothing here is shared with code compiled for other targets: the lane
 // type and its helpers are this file's own, the templates are instantiated
@@ -43,8 +44,10 @@ KELMORA_INLINE Double4 operator*(Double4 a, Double4 b) { return {_mm256_mul_pd(a
 // rounded once as the difference alone is.
 KELMORA_INLINE Double4 operator-(Double4 c, ExactProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
 
-// c - a b rounded once, a b not exact (FusedProduct in exp_fma_kernel.hpp).
+// c - a b and a b - c rounded once, a b not exact (FusedProduct in
+// exp_fma_kernel.hpp).
 KELMORA_INLINE Double4 operator-(Double4 c, FusedProduct<Double4> p) { return {_mm256_fnmadd_pd(p.a.v, p.b.v, c.v)}; }
+KELMORA_INLINE Double4 operator-(FusedProduct<Double4> p, Double4 c) { return {_mm256_fmsub_pd(p.a.v, p.b.v, c.v)}; }
 
 // a b + c rounded once: the kernels' multiply-adds (mul_add).
 KELMORA_INLINE Double4 mul_add(Double4 a, Double4 b, Double4 c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
@@ -80,7 +83,7 @@ KELMORA_INLINE IntegerPart<Double4> integer_part(Double4 z) {
     return {{nd}, _mm_and_si128(n, _mm_set1_epi32(255)), _mm_srai_epi32(n, 8)};
 }
 
-// The table of e^x's fused kernel (exp_fma_kernel.hpp): one double-double
+// The table of both fused kernels (exp_fma_kernel.hpp): one double-double
 // per entry, (hi, lo) = (hi1 + hi2, lo) of kPow2, 16 bytes. hi1 + hi2 is a
 // double (RN(2^(j/256)), hi2 being its bits below hi1's 27), so the sum is
 // exact; the compiler checks it for every entry, hi - hi1 giving hi2 back.
@@ -105,31 +108,6 @@ constexpr bool sums_exact(const PairTable& t, const tables::PowerOfTwo* table) {
 }
 static_assert(sums_exact(kPairPow2, tables::kPow2), "hi1 + hi2 is not a double");
 
-// 10^x's: (hi, m, lo, m_lo), 32 bytes, from kPow2 and kPow2Ln10 alike.
-struct alignas(32) QuadTableEntry {
-    double hi, m, lo, m_lo;
-};
-struct QuadTable {
-    QuadTableEntry e[tables::kTableSize];
-};
-
-constexpr QuadTable quadrupled(const tables::PowerOfTwo* pow2, const tables::PowerOfTwo* ln10) {
-    QuadTable t{};
-    for (int j = 0; j < tables::kTableSize; ++j)
-        t.e[j] = {pow2[j].hi1 + pow2[j].hi2, ln10[j].hi1 + ln10[j].hi2, pow2[j].lo, ln10[j].lo};
-    return t;
-}
-constexpr QuadTable kQuadPow2Ln10 = quadrupled(tables::kPow2, tables::kPow2Ln10);
-
-constexpr bool sums_exact(const QuadTable& t) {
-    for (int j = 0; j < tables::kTableSize; ++j)
-        if (t.e[j].hi - tables::kPow2[j].hi1 != tables::kPow2[j].hi2 ||
-            t.e[j].m - tables::kPow2Ln10[j].hi1 != tables::kPow2Ln10[j].hi2)
-            return false;
-    return true;
-}
-static_assert(sums_exact(kQuadPow2Ln10), "hi1 + hi2 is not a double");
-
 // Four entries (hi, lo): each one aligned 16-byte load, two of them inserted
 // into the upper halves, then one unpack each for hi and lo.
 KELMORA_INLINE PairEntry<Double4> lookup_pair(const IntegerPart<Double4>& r) {
@@ -140,20 +118,6 @@ KELMORA_INLINE PairEntry<Double4> lookup_pair(const IntegerPart<Double4>& r) {
     const __m256d e02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(j01)), row(j23), 1);              // hi0 lo0 hi2 lo2
     const __m256d e13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(row(j01 >> 32)), row(j23 >> 32), 1);  // hi1 lo1 hi3 lo3
     return {{_mm256_unpacklo_pd(e02, e13)}, {_mm256_unpackhi_pd(e02, e13)}};
-}
-
-// Four entries (hi, m, lo, m_lo): four aligned 32-byte loads, transposed.
-KELMORA_INLINE QuadEntry<Double4> lookup_quad(const IntegerPart<Double4>& r) {
-    const double* base = &kQuadPow2Ln10.e[0].hi;
-    const __m128i at = _mm_slli_epi32(r.j, 2);
-    const std::uint64_t j01 = std::uint64_t(_mm_cvtsi128_si64(at)), j23 = std::uint64_t(_mm_extract_epi64(at, 1));
-    const auto row = [&](std::uint64_t offset) { return _mm256_load_pd(base + (offset & 0xffffffffu)); };
-    const __m256d e0 = row(j01), e1 = row(j01 >> 32);
-    const __m256d e2 = row(j23), e3 = row(j23 >> 32);
-    const __m256d a01 = _mm256_unpacklo_pd(e0, e1), a23 = _mm256_unpacklo_pd(e2, e3);  // hi hi lo lo
-    const __m256d b01 = _mm256_unpackhi_pd(e0, e1), b23 = _mm256_unpackhi_pd(e2, e3);  // m m m_lo m_lo
-    return {{_mm256_permute2f128_pd(a01, a23, 0x20)}, {_mm256_permute2f128_pd(b01, b23, 0x20)},
-            {_mm256_permute2f128_pd(a01, a23, 0x31)}, {_mm256_permute2f128_pd(b01, b23, 0x31)}};
 }
 
 // 2^k from its bits, (k + 1023) << 52 in each 64-bit lane.
@@ -181,6 +145,9 @@ KELMORA_INLINE Double8 operator-(Double8 c, ExactProduct<Double8> p) {
 KELMORA_INLINE Double8 operator-(Double8 c, FusedProduct<Double8> p) {
     return {c.a - fused_product(p.a.a, p.b.a), c.b - fused_product(p.a.b, p.b.b)};
 }
+KELMORA_INLINE Double8 operator-(FusedProduct<Double8> p, Double8 c) {
+    return {fused_product(p.a.a, p.b.a) - c.a, fused_product(p.a.b, p.b.b) - c.b};
+}
 
 KELMORA_INLINE Double8 mul_add(Double8 x, Double8 y, Double8 z) { return {mul_add(x.a, y.a, z.a), mul_add(x.b, y.b, z.b)}; }
 
@@ -207,11 +174,6 @@ KELMORA_INLINE IntegerPart<Double8> integer_part(Double8 z) {
 KELMORA_INLINE PairEntry<Double8> lookup_pair(const IntegerPart<Double8>& r) {
     const PairEntry<Double4> a = lookup_pair(r.a), b = lookup_pair(r.b);
     return {{a.hi, b.hi}, {a.lo, b.lo}};
-}
-
-KELMORA_INLINE QuadEntry<Double8> lookup_quad(const IntegerPart<Double8>& r) {
-    const QuadEntry<Double4> a = lookup_quad(r.a), b = lookup_quad(r.b);
-    return {{a.hi, b.hi}, {a.m, b.m}, {a.lo, b.lo}, {a.m_lo, b.m_lo}};
 }
 
 KELMORA_INLINE Double8 scale_of(const IntegerPart<Double8>& r) { return {scale_of(r.a), scale_of(r.b)}; }
@@ -246,7 +208,8 @@ constexpr FmaConstants<V> exp_fma_set() {
 const FmaConstants<Double4> kExpFmaQuad = exp_fma_set<Double4>();
 const FmaConstants<Double8> kExpFmaOct = exp_fma_set<Double8>();
 
-// 10^x's: exp10_kernel.hpp's reduction and polynomial, RN(ln 10), its eps.
+// 10^x's: exp10_kernel.hpp's reduction, its eps, ln 10 as a double-double
+// (RN(ln 10) and the rest) and e^x's polynomial, that of exp_kernel.hpp.
 template <class V>
 constexpr Fma10Constants<V> exp10_fma_set() {
     using namespace tables;
@@ -255,8 +218,9 @@ constexpr Fma10Constants<V> exp10_fma_set() {
             broadcast<V>(kExp10Step2),
             broadcast<V>(kExp10FmaEps),
             broadcast<V>(kLn10),
-            {broadcast<V>(kExp10Poly[0]), broadcast<V>(kExp10Poly[1]), broadcast<V>(kExp10Poly[2]),
-             broadcast<V>(kExp10Poly[3]), broadcast<V>(kExp10Poly[4])}};
+            broadcast<V>(kExp10FmaLn10Lo),
+            {broadcast<V>(kExpPoly[0]), broadcast<V>(kExpPoly[1]), broadcast<V>(kExpPoly[2]),
+             broadcast<V>(kExpPoly[3]), broadcast<V>(kExpPoly[4])}};
 }
 const Fma10Constants<Double4> kExp10FmaQuad = exp10_fma_set<Double4>();
 const Fma10Constants<Double8> kExp10FmaOct = exp10_fma_set<Double8>();

@@ -38,12 +38,17 @@ static_assert(kExpFmaTiny == kExpTiny && kExpFmaFastMax == kExpFastMax);
 inline constexpr double kExpFmaEps = 0x1p-64;
 
 // 10^x: the fast range of exp10_kernel.hpp, and its own eps: the error is
-// below 2^-66.27 and the test's roundings add 2^-68.04 (docs/numerics.md,
-// 9.2); Gappa proves 2^-66.73 and 2^-69, together 2^-66.46, in each mode
-// (proofs/exp10_fma.gappa).
+// below 2^-65.91 and the test's roundings add 2^-68.04 (docs/numerics.md,
+// 9.2); Gappa proves at most 2^-66.25 and 2^-69, together 2^-66.05, in each
+// mode (proofs/exp10_fma.gappa): 2^-64 covers them three times over (four
+// times by Gappa's figures).
 inline constexpr double kExp10FmaTiny = 0x1p-56, kExp10FmaFastMax = 307.0;
 static_assert(kExp10FmaTiny == kExp10Tiny && kExp10FmaFastMax == kExp10FastMax);
 inline constexpr double kExp10FmaEps = 0x1p-64;
+
+// ln 10 - kLn10, rounded to nearest: the low part of ln 10, with which
+// exp10_fma_terms carries the reduced argument from base 10 to base e.
+inline constexpr double kExp10FmaLn10Lo = -0x1.f48ad494ea3e9p-53;
 
 // The constants of the fast path, per lane type (array_avx2.cpp).
 template <class V>
@@ -51,26 +56,22 @@ struct FmaConstants {
     V inv_step, step1, step2, eps, poly[5];
 };
 
-// 10^x's: ln10 too, RN(ln 10), which takes the reduction's low part into
-// the polynomial.
+// 10^x's: its reduction's constants, ln 10 as kLn10 + kExp10FmaLn10Lo,
+// and e^x's polynomial.
 template <class V>
 struct Fma10Constants {
-    V inv_step, step1, step2, eps, ln10, poly[5];
+    V inv_step, step1, step2, eps, ln10, ln10_lo, poly[5];
 };
 
-// A table entry (hi, lo) for each lane; for 10^x (hi, m, lo, m_lo), the
-// double-doubles of 2^(j/256) and of 2^(j/256) ln10.
+// A table entry (hi, lo) for each lane: the double-double of 2^(j/256).
 template <class V>
 struct PairEntry {
     V hi, lo;
 };
-template <class V>
-struct QuadEntry {
-    V hi, m, lo, m_lo;
-};
 
-// c - a b rounded once (a fused negative multiply-add), the product not
-// being exact: kept unformed until it is subtracted, as ExactProduct is.
+// c - a b (a fused negative multiply-add) or a b - c (a fused
+// multiply-subtract) rounded once, the product not being exact: kept
+// unformed until it enters the difference, as ExactProduct is.
 template <class V>
 struct FusedProduct {
     V a, b;
@@ -137,12 +138,11 @@ KELMORA_INLINE bool round_once_fma(V s, V s_err, V w, V q, V hi, V eps, V scale,
     return false;
 }
 
-// 10^x, all lanes with |x| in [2^-56, 307]: as exp_fma_terms, with
-// d = x - n log10(2)/256 = d + dd, 10^x = 2^k 2^(j/256) e^(d ln10), the
-// linear term m d + m dd (m = RN(2^(j/256) ln10)) and the polynomial in d.
-// m dd is taken into the polynomial as ln10 dd (hi ln10 is m to within
-// 2^-50, dd below 2^-61: far below the bound), since the polynomial is known
-// before the table is read.
+// 10^x, all lanes with |x| in [2^-56, 307]: reduced in base 10 as in
+// exp10_kernel.hpp, d + dd = x - n log10(2)/256, then taken to base e,
+// 10^x = 2^k 2^(j/256) e^(ln10 (d + dd)): r = d kLn10 rounded once and rr
+// the rest of ln10 (d + dd), so that from there on the operations, the
+// table (hi, lo) and the polynomial are exp_fma_terms' with r and rr.
 template <class V>
 KELMORA_INLINE FmaTerms<V> exp10_fma_terms(V x) {
     static_assert(Lanes<V>::kCount >= 4, "the fused kernel is the four- and eight-lane forms' alone");
@@ -154,17 +154,26 @@ KELMORA_INLINE FmaTerms<V> exp10_fma_terms(V x) {
     const V d = t - fused_product(n, K.step2);
     const V dd = (t - d) - fused_product(n, K.step2);
 
-    const V d2 = d * d;
-    const V q = mul_add(d2 * d2, mul_add(d2, K.poly[4], mul_add(K.poly[3], d, K.poly[2])),
-                        mul_add(d2, mul_add(K.poly[1], d, K.poly[0]), K.ln10 * dd));
+    // r = d kLn10 rounded once; r_err = d kLn10 - r, the error of a
+    // product, is a double (exact in every mode); rr = r_err + d
+    // kExp10FmaLn10Lo + dd kLn10, so that r + rr is ln10 (d + dd) to within
+    // 2^-111 (docs/numerics.md, 9.2). |r| stays within e^x's reduced
+    // interval, where e^x's polynomial is bounded.
+    const V r = d * K.ln10;
+    const V r_err = fused_product(d, K.ln10) - r;
+    const V rr = mul_add(dd, K.ln10, mul_add(d, K.ln10_lo, r_err));
 
-    const QuadEntry<V> T = lookup_quad(ip);
+    // From here exp_fma_terms: the polynomial, rr added inside it, the
+    // table's (hi, lo), lo (1 + r), and hi (1 + r) as s + s_err.
+    const V r2 = r * r;
+    const V q = mul_add(r2 * r2, mul_add(r2, K.poly[4], mul_add(K.poly[3], r, K.poly[2])),
+                        mul_add(r2, mul_add(K.poly[1], r, K.poly[0]), rr));
 
-    // lo + m_lo d, and hi + m d as s + s_err (hi - s exact: a multiple of
-    // 2^-53 below 2^-7.4).
-    const V w = mul_add(T.m_lo, d, T.lo);
-    const V s = mul_add(T.m, d, T.hi);
-    const V s_err = mul_add(T.m, d, T.hi - s);
+    const PairEntry<V> T = lookup_pair(ip);
+
+    const V w = mul_add(T.lo, r, T.lo);
+    const V s = mul_add(T.hi, r, T.hi);
+    const V s_err = mul_add(T.hi, r, T.hi - s);
     return {s, s_err, w, q, T.hi, scale_of(ip)};
 }
 
