@@ -2,11 +2,12 @@
 // (viscosity.hpp): a block's 1/T four to a 256-bit division, its arguments
 // two states to a register, and its states finished four at a time, the
 // products of each component in one register and the states' sums in the
-// lanes of another; one loop finishes a block and starts the next. Every lane does the operations of the two-lane loops
-// (viscosity_lanes.cpp, viscosity_state.hpp) in their order, so the bits are
-// theirs. Compiled for AVX2 by the functions' target attribute alone, not
-// for FMA, so that nothing here can be fused; the rest of the file's flags
-// are the library's. Run only where paths.hpp allows it.
+// lanes of another; one loop finishes a block and starts the next. Every
+// lane does the operations of the two-lane loops (viscosity_lanes.cpp,
+// viscosity_state.hpp) in their order, so the bits are theirs. Compiled for
+// AVX2 by the functions' target attribute alone, not for FMA, so that
+// nothing here can be fused; the rest of the file's flags are the
+// library's. Run only where paths.hpp allows it.
 #include <algorithm>
 
 #include "../math/exp_tables.hpp"
@@ -99,7 +100,8 @@ KELMORA_AVX2 void viscosities4(std::size_t n, const double* T, const double* y, 
         }
         const std::size_t both = k;
         for (; k + 4 <= m; k += 4) finish4(first, k, r_in);
-        for (; k < m; ++k) viscosity_state::finish<2>(v + 2 * k, y + 2 * (first + k), r_in[k], first + k, out.mu, out.dT, out.dy);
+        for (; k < m; ++k)
+            viscosity_state::finish<2>(v + 2 * k, y + 2 * (first + k), r_in[k], first + k, out.mu, out.dT, out.dy);
         for (k = both; k + 4 <= m_next; k += 4) start4(next, k, r_out);
         start_rest(next, k, m_next, r_out);
         first = next;
