@@ -201,22 +201,33 @@ const Setting kSettings[] = {
     {"upward, flush-to-zero", FE_UPWARD, true},
 };
 
+// body() run under one setting: its rounding mode and flush-to-zero set
+// before, rounding to nearest without flush-to-zero restored after.
+template <class Body>
+void under(const Setting& setting, Body body) {
+    std::fesetround(setting.mode);
+    kh::FlushToZeroSetting saved{};
+    if (setting.flush_to_zero) saved = kh::flush_to_zero_on();
+    body();
+    if (setting.flush_to_zero) kh::restore_flush_to_zero(saved);
+    std::fesetround(FE_TONEAREST);
+}
+
 // Both libraries under one setting, the array functions with and without
 // derivatives; returns the number of differing elements.
 std::size_t differences(const std::vector<ref::State>& ss, const Setting& setting, bool report) {
     std::size_t differ = 0;
     for (std::int64_t count : {1, 2}) {
         const Arrays a(ss, count);
-        std::fesetround(setting.mode);
-        kh::FlushToZeroSetting saved{};
-        if (setting.flush_to_zero) saved = kh::flush_to_zero_on();
-        const kh::FloatControl before = kh::float_control();
-        const EntryResults want = entry_results(ss, count);
-        const EntryResults plain = array_results(a, false);
-        const EntryResults with = array_results(a, true);
-        const bool control_kept = kh::float_control() == before;
-        if (setting.flush_to_zero) kh::restore_flush_to_zero(saved);
-        std::fesetround(FE_TONEAREST);
+        EntryResults want, plain, with;
+        bool control_kept = false;
+        under(setting, [&] {
+            const kh::FloatControl before = kh::float_control();
+            want = entry_results(ss, count);
+            plain = array_results(a, false);
+            with = array_results(a, true);
+            control_kept = kh::float_control() == before;
+        });
         if (!control_kept) {
             ++differ;
             if (report) ADD_FAILURE() << "the floating-point control state changed";
@@ -298,14 +309,12 @@ std::size_t path_differences(const std::vector<Path>& paths, Want want, const st
     std::size_t differ = 0;
     for (std::int64_t count : {1, 2}) {
         const Arrays a(ss, count);
-        std::fesetround(setting.mode);
-        kh::FlushToZeroSetting saved{};
-        if (setting.flush_to_zero) saved = kh::flush_to_zero_on();
-        const std::vector<double> expected = want(entry_results(ss, count));
+        std::vector<double> expected;
         std::vector<PathRun> got;
-        for (const auto& path : paths) got.push_back(run(path, a));
-        if (setting.flush_to_zero) kh::restore_flush_to_zero(saved);
-        std::fesetround(FE_TONEAREST);
+        under(setting, [&] {
+            expected = want(entry_results(ss, count));
+            for (const auto& path : paths) got.push_back(run(path, a));
+        });
         const PathRun& two_lanes = got[1];
         for (std::size_t p = 0; p < paths.size(); ++p) {
             const std::string name = std::string(paths[p].name) + ", count " + std::to_string(count) + ": ";
