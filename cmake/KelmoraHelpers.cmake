@@ -146,3 +146,17 @@ function(kelmora_register_test name)
         endif()
     endif()
 endfunction()
+
+# kelmora_mex(output source runpath): a MEX file built by Octave's mkoctfile --mex from one C
+# source over kelmora_array, finding the library through `runpath` ($ORIGIN: beside itself).
+function(kelmora_mex output source runpath)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DMKOCTFILE=${KELMORA_MKOCTFILE} -DSOURCE=${source}
+            -DOUTPUT=${output} -DINCLUDE=${PROJECT_SOURCE_DIR}/kelmora/array/include
+            -DLIBRARY_DIR=$<TARGET_FILE_DIR:kelmora_array> -DRUNPATH=${runpath}
+            -P ${PROJECT_SOURCE_DIR}/cmake/KelmoraMex.cmake
+        DEPENDS ${source} kelmora_array ${PROJECT_SOURCE_DIR}/kelmora/array/include/kelmora_array.h
+            ${PROJECT_SOURCE_DIR}/cmake/KelmoraMex.cmake
+        COMMENT "MEX file ${output}"
+        VERBATIM)
+endfunction()

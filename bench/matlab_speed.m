@@ -1,0 +1,57 @@
+function ratios = matlab_speed(n, repeats)
+%MATLAB_SPEED  kelmora.loading through the MEX gateway beside the C call it stands for.
+%   matlab_speed(n, repeats) times, on the same states, kelmora.loading(T, P, y) from the
+%   interpreter (the M-file, the gateway's checks, its output arrays and its reordering of y
+%   and q between MATLAB's layout and the library's) and one call of kelmora_loading from C
+%   over buffers made beforehand in the library's layout (kelmora_reference, built with the
+%   tests), each the median of `repeats` runs, interleaved; and the same with P and y one
+%   value each, expanded by the gateway, against the C call over the full buffers. Prints
+%   one line per case and returns the ratios. Defaults: 10^6 states, 15 runs. Run by hand
+%   from the build tree, with the staged package, the reference and bench/ on the path:
+%
+%     octave --no-gui --eval "addpath('build/default/matlab/stage', ...
+%         'build/default/tests/octave', 'bench'); matlab_speed()"
+if nargin < 1
+    n = 1e6;
+end
+if nargin < 2
+    repeats = 15;
+end
+if ~(isscalar(n) && n >= 1 && isscalar(repeats) && repeats >= 1)
+    error('matlab_speed:arguments', 'matlab_speed: n and repeats are at least 1');
+end
+rng(1);
+T = 250 + 150 * rand(n, 1);
+P = 0.5 + 29.5 * rand(n, 1);
+y = rand(n, 2);
+P0 = 5;
+y0 = [0.75 0.25];
+cases = {
+    'loading', {T, P, y}, P, y
+    'loading, P and y expanded', {T, P0, y0}, repmat(P0, n, 1), repmat(y0, n, 1)
+};
+fprintf('kelmora %s, %d states, median of %d\n', kelmora.version(), n, repeats);
+ratios = zeros(1, size(cases, 1));
+for c = 1:size(cases, 1)
+    [name, args, Pc, yc] = cases{c, :};
+    yc = reshape(yc.', [], 1);
+    q = kelmora.loading(args{:});
+    kelmora_reference('time', n, 2, T, Pc, yc, 1);
+    mex_times = zeros(repeats, 1);
+    c_times = zeros(repeats, 1);
+    for r = 1:repeats
+        c_times(r) = kelmora_reference('time', n, 2, T, Pc, yc, 1);
+        start = tic;
+        q = kelmora.loading(args{:});
+        mex_times(r) = toc(start);
+    end
+    want = kelmora_reference('loading', n, 2, T, Pc, yc, false);
+    same = isequal(typecast(reshape(q.', [], 1), 'uint64'), typecast(want, 'uint64'));
+    tm = median(mex_times);
+    tc = median(c_times);
+    ratios(c) = tm / tc;
+    fprintf('%s: MEX %.3f ms (%.2f ns per state), C call %.3f ms (%.2f ns per state), ratio %.2f%s\n', ...
+            name, 1e3 * tm, 1e9 * tm / n, 1e3 * tc, 1e9 * tc / n, ratios(c), ...
+            repmat(' DIFFER', 1, ~same));
+end
+end

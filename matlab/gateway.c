@@ -1,0 +1,759 @@
+/*
+ * kelmora.gateway: the MEX function behind the +kelmora package, for MATLAB and GNU Octave.
+ *
+ * The M-files of +kelmora call it as kelmora.gateway(NAME, ...): NAME is a property
+ * ("loading", "viscosity", ...) followed by that function's arguments, or one of the data
+ * set commands "read", "builtin", "free", "open", or "version". It checks every argument,
+ * broadcasts T and P against the states of y as MATLAB's implicit expansion does, and hands
+ * kelmora_array the states in its own layout, a block at a time.
+ *
+ * Layout: the states run along the first dimensions, the components along the last: y is
+ * [S..., count] (an n-by-count matrix for a column of n states); a property of the mixture
+ * has the shape S of the states, a property of each component [S..., count], and dq/dy
+ * [S..., count, count] with dq.dy(i, j, k) = d q_j / d y_k. T and P are of any shape that
+ * expands against S.
+ *
+ * Only the returned arrays are allocated (reading a data set aside): blocks of states are
+ * reordered through one buffer of the gateway's own. The floating-point control state is the caller's:
+ * nothing here sets it, and the values are only moved, never computed. The source uses only
+ * the C API that MATLAB's mex and Octave's mkoctfile --mex have in common.
+ */
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "mex.h"
+
+#include "kelmora_array.h"
+
+#if MX_HAS_INTERLEAVED_COMPLEX
+#define DOUBLES(a) mxGetDoubles(a)
+#else
+#define DOUBLES(a) mxGetPr(a)
+#endif
+
+/* The properties the gateway evaluates, in the order of the table below. */
+enum property {
+    MOLECULAR_WEIGHT,
+    HEAT_OF_ADSORPTION,
+    ENTHALPY,
+    HEAT_CAPACITY,
+    LOADING,
+    MASS_TRANSFER,
+    VISCOSITY,
+    PROPERTIES
+};
+
+/* ------------------------------------------------------------------------------------------
+ * kelmora_array as this gateway calls it: every call into the library is in this block.
+ * The library of this build evaluates its compiled-in data set alone (hydrogen, nitrogen);
+ * a data set is the NULL pointer here.
+ * ---------------------------------------------------------------------------------------- */
+typedef struct kelmora_data_set data_set;
+
+static const char *const builtin_components[] = {"hydrogen", "nitrogen"};
+
+static int64_t library_component_count(const data_set *ds)
+{
+    (void)ds;
+    return 2;
+}
+
+static const char *library_data_set_name(const data_set *ds)
+{
+    (void)ds;
+    return "hydrogen-nitrogen";
+}
+
+static const char *library_component_name(const data_set *ds, int64_t j)
+{
+    (void)ds;
+    return builtin_components[j];
+}
+
+static int library_data_set_read(const char *path, data_set **ds, char *message, size_t size)
+{
+    (void)ds;
+    snprintf(message, size, "%s: kelmora_array %s reads no data set files; it holds its own",
+             path, kelmora_version());
+    return -1;
+}
+
+static void library_data_set_free(data_set *ds)
+{
+    (void)ds;
+}
+
+/* One call of a property function: the inputs it does not take are ignored, out[0] is the
+ * value and out[1..] the derivatives in the library's order (NULL: not computed). */
+static int library_evaluate(enum property p, const data_set *ds, size_t n, int64_t count,
+                            const double *T, const double *P, const double *y, double *const out[4])
+{
+    (void)ds;
+    switch (p) {
+    case MOLECULAR_WEIGHT: return kelmora_molecular_weight(n, count, y, out[0]);
+    case HEAT_OF_ADSORPTION: return kelmora_heat_of_adsorption(count, out[0]);
+    case ENTHALPY: return kelmora_enthalpy(n, count, T, y, out[0], out[1]);
+    case HEAT_CAPACITY: return kelmora_heat_capacity(n, count, T, y, out[0], out[1]);
+    case LOADING: return kelmora_loading(n, count, T, P, y, out[0], out[1], out[2], out[3]);
+    case MASS_TRANSFER: return kelmora_mass_transfer(n, count, P, out[0], out[1]);
+    case VISCOSITY: return kelmora_viscosity(n, count, T, y, out[0], out[1], out[2]);
+    default: return KELMORA_ERROR_NULL;
+    }
+}
+
+static const char *library_message(int code) { return kelmora_error_message(code); }
+static const char *library_version(void) { return kelmora_version(); }
+/* ---------------------------------------------------------------------------------------- */
+
+/* Which inputs a property takes, in the order of its arguments. */
+#define IN_T 1u
+#define IN_P 2u
+#define IN_Y 4u
+#define IN_COUNT 8u /* an optional count of components after the other inputs */
+
+/* The shape of an output: one value per state, one per component, one per pair of them. */
+enum kind { MIXTURE, COMPONENT, PAIR };
+
+static const struct property_info {
+    const char *name;
+    const char *arguments; /* for the message about the number of arguments */
+    unsigned inputs;
+    int outputs; /* the value and its derivatives */
+    enum kind kind[4];
+    const char *field[4]; /* the derivatives' fields (field[0] is unused) */
+} properties[PROPERTIES] = {
+    {"molecular_weight", "(y)", IN_Y, 1, {MIXTURE}, {NULL}},
+    {"heat_of_adsorption", "([count])", IN_COUNT, 1, {COMPONENT}, {NULL}},
+    {"enthalpy", "(T, y)", IN_T | IN_Y, 2, {MIXTURE, MIXTURE}, {NULL, "dT"}},
+    {"heat_capacity", "(T, y)", IN_T | IN_Y, 2, {MIXTURE, MIXTURE}, {NULL, "dT"}},
+    {"loading", "(T, P, y)", IN_T | IN_P | IN_Y, 4, {COMPONENT, COMPONENT, COMPONENT, PAIR},
+     {NULL, "dT", "dP", "dy"}},
+    {"mass_transfer", "(P, [count])", IN_P | IN_COUNT, 2, {COMPONENT, COMPONENT}, {NULL, "dP"}},
+    {"viscosity", "(T, y)", IN_T | IN_Y, 3, {MIXTURE, MIXTURE, COMPONENT}, {NULL, "dT", "dy"}},
+};
+
+/* ------------------------------------------------------------------------------------------
+ * Data sets read by this gateway: the handles the kelmora.DataSet objects hold are numbers
+ * looked up here, so a stale or made-up number is an error, never a dangling pointer. While
+ * one is open the MEX file stays locked in memory, so no object outlives its data set.
+ * ---------------------------------------------------------------------------------------- */
+struct open_set {
+    double id;
+    data_set *ds;
+};
+static struct open_set *open_sets = NULL;
+static size_t open_count = 0, open_capacity = 0;
+static double last_id = 0.0;
+
+static void free_all_sets(void)
+{
+    for (size_t i = 0; i < open_count; i++)
+        library_data_set_free(open_sets[i].ds);
+    free(open_sets);
+    open_sets = NULL;
+    open_count = open_capacity = 0;
+}
+
+/* The data set of handle `id` (0: the built-in one, NULL), or an error naming `where`. */
+static const data_set *find_set(double id, const char *where)
+{
+    if (id == 0.0)
+        return NULL;
+    for (size_t i = 0; i < open_count; i++)
+        if (open_sets[i].id == id)
+            return open_sets[i].ds;
+    mexErrMsgIdAndTxt("kelmora:dataSet", "%s: the data set has been released", where);
+    return NULL;
+}
+
+/* ------------------------------------------------------------------------------------------
+ * Arguments.
+ * ---------------------------------------------------------------------------------------- */
+#define MAX_DIMS 32
+#define NAME_SIZE 64
+
+/* A text argument (char row or string scalar) into `text`; 0 if the argument is not text. */
+static int text_of(const mxArray *a, char *text, size_t size)
+{
+    mxArray *converted = NULL;
+    int ok;
+    if (mxIsClass(a, "string")) {
+        /* (A string scalar of MATLAB: its char form is what mxGetString reads.) */
+        mxArray *in[1];
+        in[0] = (mxArray *)a;
+        if (mexCallMATLAB(1, &converted, 1, in, "char") != 0)
+            return 0;
+        a = converted;
+    }
+    ok = mxIsChar(a) && mxGetM(a) <= 1 && mxGetString(a, text, (mwSize)size) == 0;
+    if (converted)
+        mxDestroyArray(converted);
+    return ok;
+}
+
+static int is_text(const mxArray *a) { return mxIsChar(a) || mxIsClass(a, "string"); }
+
+/* A shape: its dimensions with the trailing ones dropped (a scalar has none). */
+struct shape {
+    int dims;
+    mwSize size[MAX_DIMS];
+};
+
+static void trim(struct shape *s)
+{
+    while (s->dims > 0 && s->size[s->dims - 1] == 1)
+        s->dims--;
+}
+
+static size_t elements(const struct shape *s)
+{
+    size_t n = 1;
+    for (int d = 0; d < s->dims; d++)
+        n *= (size_t)s->size[d];
+    return n;
+}
+
+static mwSize dim(const struct shape *s, int d) { return d < s->dims ? s->size[d] : 1; }
+
+/* "3x1", as MATLAB writes a size (at least two dimensions). */
+static void size_text(const struct shape *s, char *text, size_t size)
+{
+    size_t used = 0;
+    text[0] = '\0';
+    for (int d = 0; d < (s->dims < 2 ? 2 : s->dims) && used < size; d++)
+        used += (size_t)snprintf(text + used, size - used, d ? "x%lld" : "%lld", (long long)dim(s, d));
+}
+
+/* A real double array, or an error naming it as the user called it. */
+static void check_double(const char *function, const char *name, const mxArray *a)
+{
+    const char *what = NULL;
+    if (mxIsSparse(a))
+        what = "sparse";
+    else if (!mxIsDouble(a))
+        what = mxGetClassName(a);
+    else if (mxIsComplex(a))
+        what = "complex";
+    if (what)
+        mexErrMsgIdAndTxt("kelmora:type", "kelmora.%s: %s is %s; kelmora takes real double arrays",
+                          function, name, what);
+}
+
+static struct shape shape_of(const mxArray *a)
+{
+    struct shape s;
+    mwSize n = mxGetNumberOfDimensions(a);
+    const mwSize *size = mxGetDimensions(a);
+    s.dims = 0;
+    for (mwSize d = 0; d < n; d++) {
+        if (s.dims == MAX_DIMS && size[d] != 1)
+            mexErrMsgIdAndTxt("kelmora:shape", "an array has more than %d dimensions", MAX_DIMS);
+        if (s.dims < MAX_DIMS)
+            s.size[s.dims++] = size[d];
+    }
+    trim(&s);
+    return s;
+}
+
+/* The count of components: a real double scalar holding a whole number from 1 to `limit`. */
+static int64_t count_of(const char *function, const mxArray *a, int64_t limit)
+{
+    double c;
+    if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != 1)
+        mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: count is a real double scalar, 1 to %lld",
+                          function, (long long)limit);
+    c = mxGetScalar(a);
+    if (!(c >= 1.0 && c <= (double)limit && c == (double)(int64_t)c))
+        mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: count is the number of components, 1 to %lld, not %.17g",
+                          function, (long long)limit, c);
+    return (int64_t)c;
+}
+
+/* Name-value options from prhs[first] on: 'DataSet', a kelmora.DataSet. Returns its handle. */
+static double options(const char *function, int nrhs, const mxArray *prhs[], int first)
+{
+    double id = 0.0;
+    char name[NAME_SIZE], lower[NAME_SIZE];
+    if ((nrhs - first) % 2 != 0)
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s: options come in name-value pairs", function);
+    for (int i = first; i < nrhs; i += 2) {
+        const mxArray *value = prhs[i + 1], *handle;
+        size_t k;
+        if (!text_of(prhs[i], name, sizeof name))
+            mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s: argument %d is not an option name",
+                              function, i);
+        for (k = 0; name[k]; k++)
+            lower[k] = name[k] >= 'A' && name[k] <= 'Z' ? (char)(name[k] - 'A' + 'a') : name[k];
+        lower[k] = '\0';
+        if (strcmp(lower, "dataset") != 0)
+            mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s: unknown option '%s'; the option is 'DataSet'",
+                              function, name);
+        if (!mxIsClass(value, "kelmora.DataSet") || mxGetNumberOfElements(value) != 1)
+            mexErrMsgIdAndTxt("kelmora:dataSet", "kelmora.%s: 'DataSet' takes a kelmora.DataSet (from kelmora.data_set), not a %s",
+                              function, mxGetClassName(value));
+        handle = mxGetProperty(value, 0, "Id");
+        if (!handle || !mxIsDouble(handle) || mxGetNumberOfElements(handle) != 1)
+            mexErrMsgIdAndTxt("kelmora:dataSet", "kelmora.%s: the data set has been deleted", function);
+        id = mxGetScalar(handle);
+    }
+    return id;
+}
+
+/* ------------------------------------------------------------------------------------------
+ * Broadcasting and the reordering of a block of states.
+ * ---------------------------------------------------------------------------------------- */
+
+/* An input's walk over the states: its element offset at the current state. */
+struct walk {
+    const double *data;
+    size_t stride[MAX_DIMS]; /* 0 along a dimension the input expands over */
+    size_t index[MAX_DIMS];
+    size_t offset;
+    int full;     /* the input has the states' shape: its offset is the state */
+    int constant; /* one value for every state */
+};
+
+static void walk_init(struct walk *w, const double *data, const struct shape *in, const struct shape *states)
+{
+    size_t step = 1;
+    w->data = data;
+    w->full = 1;
+    w->constant = 1;
+    for (int d = 0; d < states->dims; d++) {
+        mwSize n = dim(in, d);
+        w->stride[d] = n == 1 ? 0 : step;
+        if (n != states->size[d])
+            w->full = 0;
+        if (w->stride[d] != 0)
+            w->constant = 0;
+        step *= (size_t)n;
+    }
+}
+
+/* Positions the walk at state s (the states' linear index, first dimension fastest). */
+static void walk_seek(struct walk *w, const struct shape *states, size_t s)
+{
+    w->offset = 0;
+    for (int d = 0; d < states->dims; d++) {
+        w->index[d] = s % (size_t)states->size[d];
+        s /= (size_t)states->size[d];
+        w->offset += w->index[d] * w->stride[d];
+    }
+}
+
+static void walk_next(struct walk *w, const struct shape *states)
+{
+    for (int d = 0; d < states->dims; d++) {
+        w->offset += w->stride[d];
+        if (++w->index[d] < (size_t)states->size[d])
+            return;
+        w->offset -= w->index[d] * w->stride[d];
+        w->index[d] = 0;
+    }
+}
+
+/* The `per` values of an input at states s to s + m - 1, in the library's layout: value r of
+ * state i (the input's element offset + r*stride) at buf[i*per + r]. */
+static void gather(struct walk *w, const struct shape *states, size_t s, size_t m, size_t per,
+                   size_t stride, double *buf)
+{
+    if (w->full && per == 2) {
+        /* (Two components, the common case, in one pass.) */
+        const double *a = w->data + s, *b = w->data + stride + s;
+        for (size_t i = 0; i < m; i++) {
+            buf[2 * i] = a[i];
+            buf[2 * i + 1] = b[i];
+        }
+    } else if (w->full) {
+        for (size_t r = 0; r < per; r++) {
+            const double *column = w->data + r * stride + s;
+            for (size_t i = 0; i < m; i++)
+                buf[i * per + r] = column[i];
+        }
+    } else if (w->constant) {
+        for (size_t i = 0; i < m; i++)
+            for (size_t r = 0; r < per; r++)
+                buf[i * per + r] = w->data[r * stride];
+    } else {
+        walk_seek(w, states, s);
+        for (size_t i = 0; i < m; i++) {
+            for (size_t r = 0; r < per; r++)
+                buf[i * per + r] = w->data[w->offset + r * stride];
+            walk_next(w, states);
+        }
+    }
+}
+
+/* A block of `per` values per state (the library's layout) into the output's columns: value
+ * r of state i goes to out[s + i + r*n]. For the derivatives of each component by each
+ * (pairs: per = count^2), the library's value r = j*count + k, d q_j / d y_k, goes to column
+ * j + count*k, so that d.dy(i, j, k) is that derivative. */
+static void scatter(const double *buf, size_t m, size_t per, size_t pairs_of, double *out, size_t s,
+                    size_t n)
+{
+    if (per == 2) {
+        double *a = out + s, *b = out + n + s;
+        for (size_t i = 0; i < m; i++) {
+            a[i] = buf[2 * i];
+            b[i] = buf[2 * i + 1];
+        }
+        return;
+    }
+    for (size_t r = 0; r < per; r++) {
+        size_t to = pairs_of ? r / pairs_of + pairs_of * (r % pairs_of) : r;
+        double *column = out + to * n + s;
+        for (size_t i = 0; i < m; i++)
+            column[i] = buf[i * per + r];
+    }
+}
+
+/* The broadcast shape of the given shapes, or an error listing them. */
+static struct shape broadcast(const char *function, int k, const char *const names[],
+                              const struct shape *const shapes[])
+{
+    struct shape s;
+    s.dims = 0;
+    for (int i = 0; i < k; i++)
+        if (shapes[i]->dims > s.dims)
+            s.dims = shapes[i]->dims;
+    for (int d = 0; d < s.dims; d++) {
+        s.size[d] = 1;
+        for (int i = 0; i < k; i++) {
+            mwSize n = dim(shapes[i], d);
+            if (n == 1 || n == s.size[d])
+                continue;
+            if (s.size[d] == 1) {
+                s.size[d] = n;
+                continue;
+            }
+            {
+                char text[512], one[128];
+                size_t used = 0;
+                for (int j = 0; j < k; j++) {
+                    size_text(shapes[j], one, sizeof one);
+                    used += (size_t)snprintf(text + used, sizeof text - used, "%s%s %s",
+                                             j ? ", " : "", names[j], one);
+                    if (used >= sizeof text)
+                        break;
+                }
+                mexErrMsgIdAndTxt("kelmora:shape", "kelmora.%s: shapes do not expand against each other: %s",
+                                  function, text);
+            }
+        }
+    }
+    trim(&s);
+    return s;
+}
+
+/* An output array of doubles, not filled (each element is written before it is returned). */
+static mxArray *output(const struct shape *states, enum kind kind, int64_t count, double **data)
+{
+    mwSize size[MAX_DIMS + 2];
+    int dims = 0;
+    mxArray *a;
+    for (int d = 0; d < states->dims; d++)
+        size[dims++] = states->size[d];
+    if (dims == 0 && kind != MIXTURE)
+        size[dims++] = 1;
+    if (kind != MIXTURE)
+        size[dims++] = (mwSize)count;
+    if (kind == PAIR)
+        size[dims++] = (mwSize)count;
+    while (dims < 2)
+        size[dims++] = 1;
+    a = mxCreateUninitNumericArray((mwSize)dims, size, mxDOUBLE_CLASS, mxREAL);
+    *data = DOUBLES(a);
+    return a;
+}
+
+/* The buffer through which blocks of states are reordered. A block is a multiple of ALIGN
+ * states, a multiple of the blocks the library's loops take, so that every state falls at
+ * the same place of the library's blocks as in one call over all the states (where NaNs
+ * arise, the path a state takes may decide the NaN's bits); it takes about BLOCK_TARGET
+ * doubles, which stay in the processor's first caches between the reordering and the call,
+ * and at least ALIGN states. The buffer holds ALIGN states of the widest call, the loading of
+ * MAX_COMPONENTS components with its derivatives. It is not on the stack, whose size is the
+ * host program's; a MEX function is called by one thread at a time, and never again from
+ * inside itself while it evaluates. */
+#define ALIGN 64
+#define BLOCK_TARGET 2048
+#define MAX_COMPONENTS 16
+#define BLOCK_DOUBLES (ALIGN * (2 + 4 * MAX_COMPONENTS + MAX_COMPONENTS * MAX_COMPONENTS))
+static double work[BLOCK_DOUBLES];
+
+static void evaluate(const struct property_info *info, enum property p, const data_set *ds,
+                     int nlhs, mxArray *plhs[], const mxArray *T, const mxArray *P, const mxArray *y,
+                     int64_t count)
+{
+    static const char *const names[] = {"T", "P", "states of y"};
+    struct shape shapes[3], states;
+    const struct shape *listed[3];
+    const char *listed_names[3];
+    struct walk walks[3]; /* T, P, y */
+    const mxArray *inputs[3];
+    size_t ny = 1, n, block, per_state = 0, per[4];
+    int k = 0, outputs = nlhs >= 2 ? info->outputs : 1;
+    double *result[4] = {NULL, NULL, NULL, NULL};
+    mxArray *arrays[4] = {NULL, NULL, NULL, NULL};
+
+    inputs[0] = T;
+    inputs[1] = P;
+    inputs[2] = y;
+    for (int i = 0; i < 3; i++) {
+        if (!inputs[i])
+            continue;
+        shapes[i] = shape_of(inputs[i]);
+        if (i == 2) {
+            /* y's last dimension holds the components; the dimensions before it, the states. */
+            mwSize nd = mxGetNumberOfDimensions(y);
+            shapes[2] = shape_of(y);
+            shapes[2].dims = (int)(nd - 1 < MAX_DIMS ? nd - 1 : MAX_DIMS);
+            trim(&shapes[2]);
+            ny = elements(&shapes[2]);
+        }
+        listed[k] = &shapes[i];
+        listed_names[k++] = names[i];
+    }
+    states = broadcast(info->name, k, listed_names, listed);
+    n = elements(&states);
+    for (int i = 0; i < 3; i++)
+        if (inputs[i])
+            walk_init(&walks[i], DOUBLES(inputs[i]), &shapes[i], &states);
+
+    /* What each state needs in the buffer: the inputs that do not already lie in the
+     * library's layout, and the outputs of more than one value per state. */
+    for (int o = 0; o < outputs; o++) {
+        enum kind kind = info->kind[o];
+        per[o] = kind == MIXTURE ? 1 : kind == COMPONENT ? (size_t)count : (size_t)(count * count);
+        arrays[o] = output(&states, kind, count, &result[o]);
+        if (per[o] > 1)
+            per_state += per[o];
+    }
+    for (int i = 0; i < 2; i++)
+        if (inputs[i] && !walks[i].full)
+            per_state += 1;
+    if (y && !(walks[2].full && count == 1))
+        per_state += (size_t)count;
+    if (count > MAX_COMPONENTS)
+        mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: at most %d components", info->name, MAX_COMPONENTS);
+    if (per_state == 0) {
+        block = n > 0 ? n : 1;
+    } else {
+        block = BLOCK_TARGET / per_state / ALIGN * ALIGN;
+        if (block == 0)
+            block = ALIGN;
+    }
+
+    for (size_t s = 0; s < n; s += block) {
+        size_t m = n - s < block ? n - s : block;
+        double *next = work;
+        const double *in[3] = {NULL, NULL, NULL};
+        double *out[4] = {NULL, NULL, NULL, NULL};
+        int rc;
+        for (int i = 0; i < 2; i++) {
+            if (!inputs[i])
+                continue;
+            if (walks[i].full) {
+                in[i] = walks[i].data + s;
+            } else {
+                gather(&walks[i], &states, s, m, 1, 0, next);
+                in[i] = next;
+                next += m;
+            }
+        }
+        if (y) {
+            if (walks[2].full && count == 1) {
+                in[2] = walks[2].data + s;
+            } else {
+                gather(&walks[2], &states, s, m, (size_t)count, ny, next);
+                in[2] = next;
+                next += m * (size_t)count;
+            }
+        }
+        for (int o = 0; o < outputs; o++) {
+            if (per[o] == 1) {
+                out[o] = result[o] + s;
+            } else {
+                out[o] = next;
+                next += m * per[o];
+            }
+        }
+        rc = library_evaluate(p, ds, m, count, in[0], in[1], in[2], out);
+        if (rc != KELMORA_OK)
+            mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s: %s (status %d)", info->name,
+                              info->name, library_message(rc), rc);
+        for (int o = 0; o < outputs; o++)
+            if (per[o] > 1)
+                scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, result[o], s, n);
+    }
+
+    plhs[0] = arrays[0];
+    if (nlhs >= 2) {
+        const char *fields[3];
+        mxArray *derivatives;
+        for (int o = 1; o < info->outputs; o++)
+            fields[o - 1] = info->field[o];
+        derivatives = mxCreateStructMatrix(1, 1, info->outputs - 1, fields);
+        for (int o = 1; o < info->outputs; o++)
+            mxSetFieldByNumber(derivatives, 0, o - 1, arrays[o]);
+        plhs[1] = derivatives;
+    }
+}
+
+static void property(enum property p, int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
+{
+    const struct property_info *info = &properties[p];
+    const mxArray *T = NULL, *P = NULL, *y = NULL, *count_arg = NULL;
+    static const char *const names[] = {"T", "P", "y"};
+    const unsigned flags[] = {IN_T, IN_P, IN_Y};
+    int next = 1;
+    const data_set *ds;
+    int64_t limit, count;
+
+    if (nlhs > (info->outputs > 1 ? 2 : 1))
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s gives at most %d outputs", info->name,
+                          info->outputs > 1 ? 2 : 1);
+    for (int i = 0; i < 3; i++) {
+        const mxArray **slot = i == 0 ? &T : i == 1 ? &P : &y;
+        if (!(info->inputs & flags[i]))
+            continue;
+        if (next >= nrhs)
+            mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s takes %s and the option 'DataSet'; %s is missing",
+                              info->name, info->arguments, names[i]);
+        check_double(info->name, names[i], prhs[next]);
+        *slot = prhs[next++];
+    }
+    if ((info->inputs & IN_COUNT) && next < nrhs && !is_text(prhs[next]))
+        count_arg = prhs[next++];
+    if (next < nrhs && !is_text(prhs[next]))
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s takes %s and the option 'DataSet'; argument %d is one too many",
+                          info->name, info->arguments, next);
+    ds = find_set(options(info->name, nrhs, prhs, next), info->name);
+    limit = library_component_count(ds);
+
+    if (y) {
+        mwSize nd = mxGetNumberOfDimensions(y);
+        mwSize c = mxGetDimensions(y)[nd - 1];
+        if (c < 1 || (int64_t)c > limit)
+            mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: y's last dimension holds the mole fractions of 1 to %lld components, not %lld",
+                              info->name, (long long)limit, (long long)c);
+        count = (int64_t)c;
+    } else {
+        count = count_arg ? count_of(info->name, count_arg, limit) : limit;
+    }
+
+    if (p == HEAT_OF_ADSORPTION) {
+        double *out[4] = {NULL, NULL, NULL, NULL};
+        struct shape none;
+        mxArray *a;
+        int rc;
+        none.dims = 0;
+        a = output(&none, COMPONENT, count, &out[0]);
+        rc = library_evaluate(p, ds, 1, count, NULL, NULL, NULL, out);
+        if (rc != KELMORA_OK)
+            mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: %s (status %d)", info->name,
+                              library_message(rc), rc);
+        plhs[0] = a;
+        return;
+    }
+    evaluate(info, p, ds, nlhs, plhs, T, P, y, count);
+}
+
+/* ------------------------------------------------------------------------------------------
+ * Data set commands.
+ * ---------------------------------------------------------------------------------------- */
+
+/* A struct of what kelmora.DataSet shows: id, name, components (a cell row), count. */
+static mxArray *describe(double id, const data_set *ds)
+{
+    const char *fields[] = {"id", "name", "components", "count"};
+    mxArray *s = mxCreateStructMatrix(1, 1, 4, fields);
+    int64_t count = library_component_count(ds);
+    mxArray *components = mxCreateCellMatrix(1, (mwSize)count);
+    for (int64_t j = 0; j < count; j++)
+        mxSetCell(components, (mwIndex)j, mxCreateString(library_component_name(ds, j)));
+    mxSetFieldByNumber(s, 0, 0, mxCreateDoubleScalar(id));
+    mxSetFieldByNumber(s, 0, 1, mxCreateString(library_data_set_name(ds)));
+    mxSetFieldByNumber(s, 0, 2, components);
+    mxSetFieldByNumber(s, 0, 3, mxCreateDoubleScalar((double)count));
+    return s;
+}
+
+static void read_command(mxArray *plhs[], int nrhs, const mxArray *prhs[])
+{
+    char path[4096], message[4096 + 256];
+    data_set *ds = NULL;
+    struct open_set *grown;
+    if (nrhs != 2 || !text_of(prhs[1], path, sizeof path))
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.data_set takes the path of a data set file (text)");
+    message[0] = '\0';
+    if (open_count == open_capacity) {
+        size_t capacity = open_capacity ? 2 * open_capacity : 4;
+        grown = (struct open_set *)realloc(open_sets, capacity * sizeof *grown);
+        if (!grown)
+            mexErrMsgIdAndTxt("kelmora:dataSet", "kelmora.data_set: out of memory");
+        open_sets = grown;
+        open_capacity = capacity;
+    }
+    if (library_data_set_read(path, &ds, message, sizeof message) != 0) {
+        message[sizeof message - 1] = '\0';
+        for (char *c = message; *c; c++)
+            if (*c == '\n' || *c == '\r')
+                *c = ' ';
+        mexErrMsgIdAndTxt("kelmora:dataSet", "kelmora.data_set: %s", message);
+    }
+    if (open_count == 0) {
+        mexLock();
+        mexAtExit(free_all_sets);
+    }
+    open_sets[open_count].id = ++last_id;
+    open_sets[open_count].ds = ds;
+    open_count++;
+    plhs[0] = describe(last_id, ds);
+}
+
+static void free_command(int nrhs, const mxArray *prhs[])
+{
+    double id;
+    if (nrhs != 2 || !mxIsDouble(prhs[1]) || mxGetNumberOfElements(prhs[1]) != 1)
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.gateway('free', id) takes a data set's handle");
+    id = mxGetScalar(prhs[1]);
+    for (size_t i = 0; i < open_count; i++) {
+        if (open_sets[i].id != id)
+            continue;
+        library_data_set_free(open_sets[i].ds);
+        open_sets[i] = open_sets[--open_count];
+        if (open_count == 0)
+            mexUnlock();
+        return;
+    }
+}
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
+{
+    char name[NAME_SIZE];
+    if (nrhs < 1 || !text_of(prhs[0], name, sizeof name))
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.gateway(NAME, ...) takes a property's or command's name first");
+    for (int p = 0; p < PROPERTIES; p++)
+        if (strcmp(name, properties[p].name) == 0) {
+            property((enum property)p, nlhs, plhs, nrhs, prhs);
+            return;
+        }
+    if (strcmp(name, "read") == 0) {
+        read_command(plhs, nrhs, prhs);
+    } else if (strcmp(name, "builtin") == 0) {
+        plhs[0] = describe(0.0, NULL);
+    } else if (strcmp(name, "free") == 0) {
+        free_command(nrhs, prhs);
+    } else if (strcmp(name, "open") == 0) {
+        /* How many data sets are open: what the tests watch to see one released. */
+        plhs[0] = mxCreateDoubleScalar((double)open_count);
+    } else if (strcmp(name, "version") == 0) {
+        plhs[0] = mxCreateString(library_version());
+    } else {
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.gateway: no property or command '%s'", name);
+    }
+}

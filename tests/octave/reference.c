@@ -1,0 +1,141 @@
+/*
+ * kelmora_reference: the C interface of kelmora_array called directly from Octave, for the
+ * tests of the +kelmora package. The inputs are given in the library's own layout (already
+ * expanded to every state by the test, state i's fractions at y[i*count + j]) and the outputs
+ * come back in that layout, as columns:
+ *
+ *   [v, d1, d2, d3] = kelmora_reference(NAME, n, count, T, P, y, derivatives)
+ *       NAME a property ("loading", ...); T, P, y columns (an unused one may be []);
+ *       derivatives false: the value alone, computed with NULL derivative pointers
+ *   dh = kelmora_reference('heat_of_adsorption', count)
+ *   old = kelmora_reference('round', MODE)   sets the rounding mode ('nearest', 'upward',
+ *       'downward', 'towardzero'; '' leaves it) and returns the one that was set
+ *   t = kelmora_reference('time', n, count, T, P, y, repeats)   seconds of each of `repeats`
+ *       calls of kelmora_loading over the given buffers (after one call to warm them)
+ */
+#include <fenv.h>
+#include <stdint.h>
+#include <string.h>
+#include <time.h>
+
+#include "mex.h"
+
+#include "kelmora_array.h"
+
+static const double *column(const mxArray *a, size_t want, const char *name)
+{
+    if (mxIsEmpty(a))
+        return NULL;
+    if (!mxIsDouble(a) || mxIsComplex(a) || mxGetNumberOfElements(a) != want)
+        mexErrMsgIdAndTxt("reference:arguments", "%s needs %zu real doubles", name, want);
+    return mxGetPr(a);
+}
+
+static double *result(mxArray **slot, size_t n)
+{
+    *slot = mxCreateDoubleMatrix((mwSize)n, 1, mxREAL);
+    return mxGetPr(*slot);
+}
+
+static const struct {
+    const char *name;
+    int mode;
+} modes[] = {{"nearest", FE_TONEAREST}, {"upward", FE_UPWARD}, {"downward", FE_DOWNWARD},
+             {"towardzero", FE_TOWARDZERO}};
+
+static void round_command(mxArray *plhs[], const mxArray *mode)
+{
+    char name[32];
+    int now = fegetround();
+    plhs[0] = mxCreateString("unknown");
+    for (size_t i = 0; i < sizeof modes / sizeof modes[0]; i++)
+        if (modes[i].mode == now)
+            plhs[0] = mxCreateString(modes[i].name);
+    if (mxGetString(mode, name, sizeof name) != 0 || name[0] == '\0')
+        return;
+    for (size_t i = 0; i < sizeof modes / sizeof modes[0]; i++)
+        if (strcmp(name, modes[i].name) == 0) {
+            fesetround(modes[i].mode);
+            return;
+        }
+    mexErrMsgIdAndTxt("reference:arguments", "no rounding mode '%s'", name);
+}
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
+{
+    char name[64];
+    size_t n;
+    int64_t c;
+    const double *T, *P, *y;
+    double *out[4] = {NULL, NULL, NULL, NULL};
+    int derivatives, rc = KELMORA_OK;
+
+    if (nrhs < 2 || mxGetString(prhs[0], name, sizeof name) != 0)
+        mexErrMsgIdAndTxt("reference:arguments", "kelmora_reference(NAME, ...)");
+    if (strcmp(name, "round") == 0) {
+        round_command(plhs, prhs[1]);
+        return;
+    }
+    if (strcmp(name, "heat_of_adsorption") == 0) {
+        c = (int64_t)mxGetScalar(prhs[1]);
+        rc = kelmora_heat_of_adsorption(c, result(&plhs[0], (size_t)c));
+        if (rc != KELMORA_OK)
+            mexErrMsgIdAndTxt("reference:library", "%s", kelmora_error_message(rc));
+        return;
+    }
+    if (nrhs != 7)
+        mexErrMsgIdAndTxt("reference:arguments", "kelmora_reference(NAME, n, count, T, P, y, derivatives)");
+    n = (size_t)mxGetScalar(prhs[1]);
+    c = (int64_t)mxGetScalar(prhs[2]);
+    T = column(prhs[3], n, "T");
+    P = column(prhs[4], n, "P");
+    y = column(prhs[5], n * (size_t)c, "y");
+    derivatives = mxGetScalar(prhs[6]) != 0.0;
+
+    if (strcmp(name, "time") == 0) {
+        /* The loading alone, into one output buffer made here, as a C program calls it. */
+        size_t repeats = (size_t)mxGetScalar(prhs[6]);
+        double *q = mxMalloc(n * (size_t)c * sizeof *q), *t = result(&plhs[0], repeats);
+        rc = kelmora_loading(n, c, T, P, y, q, NULL, NULL, NULL);
+        for (size_t r = 0; r < repeats && rc == KELMORA_OK; r++) {
+            struct timespec a, b;
+            clock_gettime(CLOCK_MONOTONIC, &a);
+            rc = kelmora_loading(n, c, T, P, y, q, NULL, NULL, NULL);
+            clock_gettime(CLOCK_MONOTONIC, &b);
+            t[r] = (double)(b.tv_sec - a.tv_sec) + 1e-9 * (double)(b.tv_nsec - a.tv_nsec);
+        }
+        mxFree(q);
+    } else if (strcmp(name, "molecular_weight") == 0) {
+        rc = kelmora_molecular_weight(n, c, y, result(&plhs[0], n));
+    } else if (strcmp(name, "enthalpy") == 0 || strcmp(name, "heat_capacity") == 0) {
+        out[0] = result(&plhs[0], n);
+        if (derivatives)
+            out[1] = result(&plhs[1], n);
+        rc = (name[0] == 'e' ? kelmora_enthalpy : kelmora_heat_capacity)(n, c, T, y, out[0], out[1]);
+    } else if (strcmp(name, "loading") == 0) {
+        out[0] = result(&plhs[0], n * (size_t)c);
+        if (derivatives) {
+            out[1] = result(&plhs[1], n * (size_t)c);
+            out[2] = result(&plhs[2], n * (size_t)c);
+            out[3] = result(&plhs[3], n * (size_t)(c * c));
+        }
+        rc = kelmora_loading(n, c, T, P, y, out[0], out[1], out[2], out[3]);
+    } else if (strcmp(name, "mass_transfer") == 0) {
+        out[0] = result(&plhs[0], n * (size_t)c);
+        if (derivatives)
+            out[1] = result(&plhs[1], n * (size_t)c);
+        rc = kelmora_mass_transfer(n, c, P, out[0], out[1]);
+    } else if (strcmp(name, "viscosity") == 0) {
+        out[0] = result(&plhs[0], n);
+        if (derivatives) {
+            out[1] = result(&plhs[1], n);
+            out[2] = result(&plhs[2], n * (size_t)c);
+        }
+        rc = kelmora_viscosity(n, c, T, y, out[0], out[1], out[2]);
+    } else {
+        mexErrMsgIdAndTxt("reference:arguments", "no function '%s'", name);
+    }
+    (void)nlhs;
+    if (rc != KELMORA_OK)
+        mexErrMsgIdAndTxt("reference:library", "%s", kelmora_error_message(rc));
+}

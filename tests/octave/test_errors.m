@@ -1,0 +1,90 @@
+function test_errors()
+%TEST_ERRORS  Every refusal of the package: its identifier, and one line naming the function.
+y = [0.75 0.25];
+cases = {
+    % identifier            call
+    'kelmora:count',        @() kelmora.loading(300, 5, [0.5 0.25 0.25])
+    'kelmora:count',        @() kelmora.viscosity(300, zeros(4, 0))
+    'kelmora:count',        @() kelmora.molecular_weight([])
+    'kelmora:count',        @() kelmora.enthalpy(300, ones(2, 3))
+    'kelmora:count',        @() kelmora.mass_transfer(5, 3)
+    'kelmora:count',        @() kelmora.mass_transfer(5, 0)
+    'kelmora:count',        @() kelmora.mass_transfer(5, 1.5)
+    'kelmora:count',        @() kelmora.mass_transfer(5, NaN)
+    'kelmora:count',        @() kelmora.mass_transfer(5, [1 2])
+    'kelmora:count',        @() kelmora.mass_transfer(5, int32(2))
+    'kelmora:count',        @() kelmora.heat_of_adsorption(-1)
+    'kelmora:shape',        @() kelmora.loading([250; 300; 350], 5, [y; y])
+    'kelmora:shape',        @() kelmora.loading(ones(2, 3), ones(3, 2), y)
+    'kelmora:shape',        @() kelmora.viscosity(ones(1, 4), ones(2, 3, 2))
+    'kelmora:type',         @() kelmora.loading(single(300), 5, y)
+    'kelmora:type',         @() kelmora.loading(300, 5 + 1i, y)
+    'kelmora:type',         @() kelmora.loading(300, 5, sparse(y))
+    'kelmora:type',         @() kelmora.loading(300, int8(5), y)
+    'kelmora:type',         @() kelmora.viscosity(true, y)
+    'kelmora:type',         @() kelmora.molecular_weight({0.75, 0.25})
+    'kelmora:type',         @() kelmora.heat_capacity('300', y)
+    'kelmora:arguments',    @() kelmora.loading(300, 5)
+    'kelmora:arguments',    @() kelmora.viscosity()
+    'kelmora:arguments',    @() kelmora.loading(300, 5, y, 7)
+    'kelmora:arguments',    @() kelmora.mass_transfer(5, 2, 2)
+    'kelmora:arguments',    @() kelmora.loading(300, 5, y, 'DataSet')
+    'kelmora:arguments',    @() kelmora.loading(300, 5, y, 'Count', 2)
+    'kelmora:arguments',    @() kelmora.loading(300, 5, y, 3, kelmora.data_set())
+    'kelmora:dataSet',      @() kelmora.loading(300, 5, y, 'DataSet', 1)
+    'kelmora:dataSet',      @() kelmora.loading(300, 5, y, 'DataSet', 'hydrogen-nitrogen')
+    'kelmora:dataSet',      @() kelmora.data_set(fullfile(getenv('KELMORA_TEST_WORKDIR'), 'none.toml'))
+};
+for c = 1:size(cases, 1)
+    [id, call] = cases{c, :};
+    what = func2str(call);
+    try
+        call();
+    catch err
+        if ~strcmp(err.identifier, id)
+            error('test:identifier', '%s: identifier %s (%s), expected %s', what, err.identifier, ...
+                  err.message, id);
+        end
+        if any(err.message == newline) || ~strncmp(err.message, 'kelmora.', 8)
+            error('test:message', '%s: the message is not one line naming the function: "%s"', ...
+                  what, err.message);
+        end
+        continue
+    end
+    error('test:accepted', '%s: accepted, expected %s', what, id);
+end
+% The texts of a few, as the help describes the refusals.
+expect_message(@() kelmora.loading(300, 5, [0.5 0.25 0.25]), ...
+    'kelmora.loading: y''s last dimension holds the mole fractions of 1 to 2 components, not 3');
+expect_message(@() kelmora.loading([250; 300; 350], 5, [y; y]), ...
+    'kelmora.loading: shapes do not expand against each other: T 3x1, P 1x1, states of y 2x1');
+expect_message(@() kelmora.loading(single(300), 5, y), ...
+    'kelmora.loading: T is single; kelmora takes real double arrays');
+% A refused call assigns nothing.
+q = 'unchanged';
+try
+    q = kelmora.loading(300, 5, [1 1 1]);
+catch
+end
+assert(strcmp(q, 'unchanged'));
+% More outputs than a function gives.
+try
+    [a, b] = kelmora.molecular_weight(y); %#ok<ASGLU>
+    error('test:accepted', 'two outputs of molecular_weight accepted');
+catch err
+    assert(~strcmp(err.identifier, 'test:accepted'), err.message);
+end
+disp('test_errors: every refusal has its identifier and one line');
+end
+
+function expect_message(call, text)
+try
+    call();
+catch err
+    if ~strcmp(err.message, text)
+        error('test:message', '%s: "%s", expected "%s"', func2str(call), err.message, text);
+    end
+    return
+end
+error('test:accepted', '%s: accepted', func2str(call));
+end

@@ -1,0 +1,21 @@
+function test_speed()
+%TEST_SPEED  bench/matlab_speed.m runs and reports both timings of each case (a small run:
+%   the figures themselves are measured by hand, never asserted).
+text = evalc('ratios = matlab_speed(3000, 3);');
+lines = strsplit(strtrim(text), "\n");
+assert(numel(lines) == 3, text);
+names = {'loading: ', 'loading, P and y expanded: '};
+for k = 1:2
+    line = lines{k + 1};
+    assert(strncmp(line, names{k}, numel(names{k})) && ~isempty(strfind(line, 'C call')) && ...
+           ~isempty(strfind(line, 'ratio')) && isempty(strfind(line, 'DIFFER')), line);
+end
+assert(numel(ratios) == 2 && all(ratios > 0));
+try
+    matlab_speed(0);
+    error('test:accepted', 'matlab_speed(0) ran');
+catch err
+    assert(strcmp(err.identifier, 'matlab_speed:arguments'), err.message);
+end
+disp('test_speed: the benchmark runs');
+end
