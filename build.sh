@@ -37,9 +37,10 @@ ensure_packages() {
 
 # gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof); the Python package's
 # tests and the Fortran module's need numpy, pytest, venv, hypothesis, matplotlib and gfortran.
+# octave and liboctave-dev: the MATLAB/Octave gateway (mkoctfile --mex) and its tests.
 linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev
     gappa sollya gfortran python3 python3-numpy python3-pytest python3-venv python3-pip-whl python3-setuptools-whl
-    python3-hypothesis python3-matplotlib)
+    python3-hypothesis python3-matplotlib octave liboctave-dev)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
 windows_packages=(g++-mingw-w64-x86-64-posix gfortran-mingw-w64-x86-64-posix wine64 googletest clang lld)
 # qemu-user runs the aarch64 programs, named by the toolchain file: installed without its

@@ -15,6 +15,9 @@
 #               names from kelmora.dll and runs against the unpacked DLL
 #   python      the Python package folder holds the released array library;
 #               (ELF) imported from another folder, it loads that copy
+#   octave      (Linux, with Octave) the MATLAB/Octave package folder holds the released
+#               array library beside its MEX file, which finds it through $ORIGIN; added
+#               to Octave's path from another folder, it gives the model's loadings
 #   fortran     a Fortran program compiled against the unpacked kelmora.f90
 #               and linked with the unpacked libraries runs (under Wine on
 #               Windows) and finds the libraries' values
@@ -25,7 +28,7 @@
 # FILES (comma-separated, relative to the package root), DEF, SOURCE_DIR,
 # BUILD_DIR, READELF, RUNPATH, LIBRARY_FILE, EMULATOR, NM, OBJDUMP, CLANG,
 # LLD_LINK, CONSUMER_SOURCE, PYTHON, RUN_PYTHON, PYTHON_PLATFORM, ARRAY_FILE,
-# PYTHON_LIBRARY_NAME, VERSION, FORTRAN, CXX, WINDOWS.
+# PYTHON_LIBRARY_NAME, VERSION, FORTRAN, CXX, WINDOWS, OCTAVE, MATLAB_LIBRARY_NAME.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -318,6 +321,29 @@ elseif(STEP STREQUAL "fortran")
     endif()
     run(COMMAND ${EMULATOR} ${program} ${VERSION})
     message(STATUS "Fortran program against the unpacked module and libraries: ${last_output}")
+
+elseif(STEP STREQUAL "octave")
+    set(package ${root}/matlab/+kelmora)
+    # The library beside the MEX file is the released one, and the MEX file finds it there.
+    file(SHA256 ${root}/${ARRAY_FILE} want)
+    file(SHA256 ${package}/${MATLAB_LIBRARY_NAME} got)
+    if(NOT want STREQUAL got)
+        message(FATAL_ERROR "matlab/+kelmora/${MATLAB_LIBRARY_NAME} differs from ${ARRAY_FILE}")
+    endif()
+    run(COMMAND ${READELF} -d ${package}/gateway.mex)
+    if(NOT last_output MATCHES "\\(RUNPATH\\) +Library runpath: \\[\\$ORIGIN\\]")
+        message(FATAL_ERROR "gateway.mex's run path is not $ORIGIN:\n${last_output}")
+    endif()
+    # Added to Octave's path from another folder, with no library path set, the package gives
+    # the model's loadings at 300 K, P 5, y (0.75, 0.25).
+    run(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${OCTAVE} --no-gui --norc
+        --no-window-system --eval
+        "addpath('${root}/matlab')\nprintf('%s %.17g %.17g\\n', kelmora.version(), kelmora.loading(300, 5, [0.75 0.25]))")
+    string(REGEX MATCH "[^\n]*\n$" printed "${last_output}")
+    if(NOT printed MATCHES " 4.7029903940691023e-05 0.00039225776249405983\n$")
+        message(FATAL_ERROR "the unpacked Octave package printed:\n${last_output}")
+    endif()
+    message(STATUS "matlab/+kelmora, unpacked, loads its own library: ${printed}")
 
 elseif(STEP STREQUAL "cleanup")
     file(REMOVE_RECURSE ${UNPACK})
