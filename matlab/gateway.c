@@ -614,8 +614,8 @@ static void property(enum property p, int nlhs, mxArray *plhs[], int nrhs, const
     int64_t limit, count;
 
     if (nlhs > (info->outputs > 1 ? 2 : 1))
-        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s gives at most %d outputs", info->name,
-                          info->outputs > 1 ? 2 : 1);
+        mexErrMsgIdAndTxt("kelmora:arguments", "kelmora.%s gives %s", info->name,
+                          info->outputs > 1 ? "two outputs at most: the value and its derivatives" : "one output");
     for (int i = 0; i < 3; i++) {
         const mxArray **slot = i == 0 ? &T : i == 1 ? &P : &y;
         if (!(info->inputs & flags[i]))

@@ -14,14 +14,10 @@ classdef DataSet < handle
     end
     methods
         function obj = DataSet(path)
-            try
-                if nargin == 0
-                    info = kelmora.gateway('builtin');
-                else
-                    info = kelmora.gateway('read', path);
-                end
-            catch err
-                error(err.identifier, '%s', regexprep(err.message, '^gateway: ', ''));
+            if nargin == 0
+                info = kelmora.call('builtin');
+            else
+                info = kelmora.call('read', path);
             end
             obj.Id = info.id;
             obj.Name = info.name;

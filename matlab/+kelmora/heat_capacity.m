@@ -1,4 +1,4 @@
-function [cp, dcp] = heat_capacity(varargin)
+function varargout = heat_capacity(varargin)
 %HEAT_CAPACITY  Molar heat capacity of the mixture, kJ/(mol K).
 %   cp = kelmora.heat_capacity(T, y) gives the sum over j of y_j cp_j(T), cp_j the
 %   component's cubic polynomial in T. T: temperature, K; y: mole fractions, [S..., count];
@@ -7,12 +7,4 @@ function [cp, dcp] = heat_capacity(varargin)
 %   [cp, dcp] = kelmora.heat_capacity(T, y) also gives dcp.dT, kJ/(mol K^2).
 %
 %   kelmora.heat_capacity(..., 'DataSet', ds) uses the data set ds (kelmora.data_set).
-try
-    if nargout < 2
-        cp = kelmora.gateway('heat_capacity', varargin{:});
-    else
-        [cp, dcp] = kelmora.gateway('heat_capacity', varargin{:});
-    end
-catch err
-    error(err.identifier, '%s', regexprep(err.message, '^gateway: ', ''));
-end
+[varargout{1:max(nargout, 1)}] = kelmora.call('heat_capacity', varargin{:});

@@ -1,4 +1,4 @@
-function [q, dq] = loading(varargin)
+function varargout = loading(varargin)
 %LOADING  Extended-Langmuir equilibrium loading of each component.
 %   q = kelmora.loading(T, P, y) gives q(..., j) = ISOA(j) e_j P y_j / (1 + sum over k of
 %   ISOB(k) e_k P y_k), with the van 't Hoff factor e_j = exp(ISOHEAT(j)/RGAS (1/T - 1/293)).
@@ -14,12 +14,4 @@ function [q, dq] = loading(varargin)
 %   kelmora.loading(..., 'DataSet', ds) uses the data set ds (kelmora.data_set).
 %
 %   See also kelmora.data_set, kelmora.mass_transfer.
-try
-    if nargout < 2
-        q = kelmora.gateway('loading', varargin{:});
-    else
-        [q, dq] = kelmora.gateway('loading', varargin{:});
-    end
-catch err
-    error(err.identifier, '%s', regexprep(err.message, '^gateway: ', ''));
-end
+[varargout{1:max(nargout, 1)}] = kelmora.call('loading', varargin{:});

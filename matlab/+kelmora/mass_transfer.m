@@ -1,4 +1,4 @@
-function [k, dk] = mass_transfer(varargin)
+function varargout = mass_transfer(varargin)
 %MASS_TRANSFER  Mass-transfer coefficient of each component: (MTCK(j) / P) 720.
 %   k = kelmora.mass_transfer(P) gives the coefficients of every component of the data set;
 %   kelmora.mass_transfer(P, count) those of the first count. P: pressure, of any shape S
@@ -8,12 +8,4 @@ function [k, dk] = mass_transfer(varargin)
 %   [k, dk] = kelmora.mass_transfer(P) also gives dk.dP, [S..., count].
 %
 %   kelmora.mass_transfer(..., 'DataSet', ds) uses the data set ds (kelmora.data_set).
-try
-    if nargout < 2
-        k = kelmora.gateway('mass_transfer', varargin{:});
-    else
-        [k, dk] = kelmora.gateway('mass_transfer', varargin{:});
-    end
-catch err
-    error(err.identifier, '%s', regexprep(err.message, '^gateway: ', ''));
-end
+[varargout{1:max(nargout, 1)}] = kelmora.call('mass_transfer', varargin{:});

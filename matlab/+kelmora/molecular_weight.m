@@ -1,11 +1,7 @@
-function mw = molecular_weight(varargin)
+function varargout = molecular_weight(varargin)
 %MOLECULAR_WEIGHT  Mean molecular weight of the mixture, g/mol: sum over j of y_j MOLWT(j).
 %   mw = kelmora.molecular_weight(y): y holds mole fractions, [S..., count] (the components
 %   along the last dimension), not normalised. mw has the shape S.
 %
 %   kelmora.molecular_weight(..., 'DataSet', ds) uses the data set ds (kelmora.data_set).
-try
-    mw = kelmora.gateway('molecular_weight', varargin{:});
-catch err
-    error(err.identifier, '%s', regexprep(err.message, '^gateway: ', ''));
-end
+[varargout{1:max(nargout, 1)}] = kelmora.call('molecular_weight', varargin{:});

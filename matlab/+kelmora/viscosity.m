@@ -1,4 +1,4 @@
-function [mu, dmu] = viscosity(varargin)
+function varargout = viscosity(varargin)
 %VISCOSITY  Dynamic viscosity of the mixture, Pa s.
 %   mu = kelmora.viscosity(T, y) gives 0.001 sum over j of y_j 10^(VISA(j) (1/T - 1/VISB(j))).
 %   T: temperature, K; y: mole fractions, [S..., count] (the components along the last
@@ -8,12 +8,4 @@ function [mu, dmu] = viscosity(varargin)
 %   (Pa s, [S..., count], dmu.dy(i, k) the derivative by y(i, k)).
 %
 %   kelmora.viscosity(..., 'DataSet', ds) uses the data set ds (kelmora.data_set).
-try
-    if nargout < 2
-        mu = kelmora.gateway('viscosity', varargin{:});
-    else
-        [mu, dmu] = kelmora.gateway('viscosity', varargin{:});
-    end
-catch err
-    error(err.identifier, '%s', regexprep(err.message, '^gateway: ', ''));
-end
+[varargout{1:max(nargout, 1)}] = kelmora.call('viscosity', varargin{:});

@@ -20,12 +20,7 @@ assert(kelmora.gateway('open') == 0);
 % A deleted data set is refused.
 ds = kelmora.data_set();
 delete(ds);
-try
-    kelmora.loading(300, 5, [0.75 0.25], 'DataSet', ds);
-    error('test:accepted', 'a deleted data set was accepted');
-catch err
-    assert(strcmp(err.identifier, 'kelmora:dataSet'), err.message);
-end
+expect_error(@() kelmora.loading(300, 5, [0.75 0.25], 'DataSet', ds), 'kelmora:dataSet');
 % Releasing a handle that is not open does nothing.
 kelmora.gateway('free', 12345);
 assert(kelmora.gateway('open') == 0);

@@ -37,21 +37,11 @@ cases = {
 };
 for c = 1:size(cases, 1)
     [id, call] = cases{c, :};
-    what = func2str(call);
-    try
-        call();
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:identifier', '%s: identifier %s (%s), expected %s', what, err.identifier, ...
-                  err.message, id);
-        end
-        if any(err.message == newline) || ~strncmp(err.message, 'kelmora.', 8)
-            error('test:message', '%s: the message is not one line naming the function: "%s"', ...
-                  what, err.message);
-        end
-        continue
+    err = expect_error(call, id);
+    if any(err.message == newline) || ~strncmp(err.message, 'kelmora.', 8)
+        error('test:message', '%s: the message is not one line naming the function: "%s"', ...
+              func2str(call), err.message);
     end
-    error('test:accepted', '%s: accepted, expected %s', what, id);
 end
 % The texts of a few, as the help describes the refusals.
 expect_message(@() kelmora.loading(300, 5, [0.5 0.25 0.25]), ...
@@ -68,12 +58,8 @@ catch
 end
 assert(strcmp(q, 'unchanged'));
 % More outputs than a function gives.
-try
-    [a, b] = kelmora.molecular_weight(y); %#ok<ASGLU>
-    error('test:accepted', 'two outputs of molecular_weight accepted');
-catch err
-    assert(~strcmp(err.identifier, 'test:accepted'), err.message);
-end
+expect_error(@() outputs(2, @kelmora.molecular_weight, y), 'kelmora:arguments');
+expect_error(@() outputs(3, @kelmora.loading, 300, 5, y), 'kelmora:arguments');
 disp('test_errors: every refusal has its identifier and one line');
 end
 
@@ -87,4 +73,10 @@ catch err
     return
 end
 error('test:accepted', '%s: accepted', func2str(call));
+end
+
+function outputs(k, fn, varargin)
+% fn(varargin{:}) asked for k outputs.
+results = cell(1, k);
+[results{:}] = fn(varargin{:});
 end

@@ -11,11 +11,6 @@ for k = 1:2
            ~isempty(strfind(line, 'ratio')) && isempty(strfind(line, 'DIFFER')), line);
 end
 assert(numel(ratios) == 2 && all(ratios > 0));
-try
-    matlab_speed(0);
-    error('test:accepted', 'matlab_speed(0) ran');
-catch err
-    assert(strcmp(err.identifier, 'matlab_speed:arguments'), err.message);
-end
+expect_error(@() matlab_speed(0), 'matlab_speed:arguments');
 disp('test_speed: the benchmark runs');
 end
