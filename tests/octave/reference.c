@@ -12,6 +12,8 @@
  *       'downward', 'towardzero'; '' leaves it) and returns the one that was set
  *   t = kelmora_reference('time', n, count, T, P, y, repeats)   seconds of each of `repeats`
  *       calls of kelmora_loading over the given buffers (after one call to warm them)
+ *   a = kelmora_reference('output', n, count)   an n-by-count array, not filled: what any MEX
+ *       function costs the interpreter to return such an array, for the benchmark
  */
 #include <fenv.h>
 #include <stdint.h>
@@ -74,6 +76,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         mexErrMsgIdAndTxt("reference:arguments", "kelmora_reference(NAME, ...)");
     if (strcmp(name, "round") == 0) {
         round_command(plhs, prhs[1]);
+        return;
+    }
+    if (strcmp(name, "output") == 0 && nrhs == 3) {
+        mwSize size[2];
+        size[0] = (mwSize)mxGetScalar(prhs[1]);
+        size[1] = (mwSize)mxGetScalar(prhs[2]);
+        plhs[0] = mxCreateUninitNumericArray(2, size, mxDOUBLE_CLASS, mxREAL);
         return;
     }
     if (strcmp(name, "heat_of_adsorption") == 0) {

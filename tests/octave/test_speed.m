@@ -8,7 +8,8 @@ names = {'loading: ', 'loading, P and y expanded: '};
 for k = 1:2
     line = lines{k + 1};
     assert(strncmp(line, names{k}, numel(names{k})) && ~isempty(strfind(line, 'C call')) && ...
-           ~isempty(strfind(line, 'ratio')) && isempty(strfind(line, 'DIFFER')), line);
+           ~isempty(strfind(line, 'ratio')) && ~isempty(strfind(line, 'less that')) && ...
+           isempty(strfind(line, 'DIFFER')), line);
 end
 assert(numel(ratios) == 2 && all(ratios > 0));
 expect_error(@() matlab_speed(0), 'matlab_speed:arguments');
