@@ -14,9 +14,9 @@
  * expands against S.
  *
  * Only the returned arrays are allocated (reading a data set aside): blocks of states are
- * reordered through one buffer of the gateway's own. The floating-point control state is the caller's:
- * nothing here sets it, and the values are only moved, never computed. The source uses only
- * the C API that MATLAB's mex and Octave's mkoctfile --mex have in common.
+ * reordered through one buffer of the gateway's own. The floating-point control state is the
+ * caller's: nothing here sets it, and the values are only moved, never computed. The source
+ * uses only the C API that MATLAB's mex and Octave's mkoctfile --mex have in common.
  */
 #include <stddef.h>
 #include <stdint.h>
@@ -509,7 +509,6 @@ static void evaluate(const struct property_info *info, enum property p, const da
         if (i == 2) {
             /* y's last dimension holds the components; the dimensions before it, the states. */
             mwSize nd = mxGetNumberOfDimensions(y);
-            shapes[2] = shape_of(y);
             shapes[2].dims = (int)(nd - 1 < MAX_DIMS ? nd - 1 : MAX_DIMS);
             trim(&shapes[2]);
             ny = elements(&shapes[2]);
@@ -537,8 +536,6 @@ static void evaluate(const struct property_info *info, enum property p, const da
             per_state += 1;
     if (y && !(walks[2].full && count == 1))
         per_state += (size_t)count;
-    if (count > MAX_COMPONENTS)
-        mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: at most %d components", info->name, MAX_COMPONENTS);
     if (per_state == 0) {
         block = n > 0 ? n : 1;
     } else {
@@ -645,6 +642,9 @@ static void property(enum property p, int nlhs, mxArray *plhs[], int nrhs, const
         count = count_arg ? count_of(info->name, count_arg, limit) : limit;
     }
 
+    if (count > MAX_COMPONENTS)
+        mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: the gateway takes at most %d components", info->name,
+                          MAX_COMPONENTS);
     if (p == HEAT_OF_ADSORPTION) {
         double *out[4] = {NULL, NULL, NULL, NULL};
         struct shape none;
