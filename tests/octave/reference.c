@@ -15,6 +15,7 @@
  *   a = kelmora_reference('output', n, count)   an n-by-count array, not filled: what any MEX
  *       function costs the interpreter to return such an array, for the benchmark
  */
+#define _POSIX_C_SOURCE 199309L /* clock_gettime */
 #include <fenv.h>
 #include <stdint.h>
 #include <string.h>
