@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -330,29 +331,38 @@ bool avx2_here() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+// One function's array forms on its argument sets: the one the library
+// chooses, each path by name (four lanes where it runs) and libmvec's (where
+// it is benchmarked and runs).
+void add_arrays(const std::string& function, ArrayFn chosen, ArrayFn two_lanes, ArrayFn four_lanes,
+                ArrayFn libmvec, std::initializer_list<const ArgumentSet*> sets) {
+    const std::string name = "kelmora " + function + "_array";
+    for (const ArgumentSet* args : sets) {
+        add_array(name.c_str(), chosen, *args);
+        add_array((name + ", two lanes").c_str(), two_lanes, *args);
+        if (four_lanes) add_array((name + ", four lanes").c_str(), four_lanes, *args);
+        if (libmvec) add_array(("libmvec _ZGVdN4v_" + function).c_str(), libmvec, *args);
+    }
+}
+
 void register_exp_arrays() {
-    for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
-        add_array("kelmora exp_array", km::exp_array, *args);
-        add_array("kelmora exp_array, two lanes", km::detail::exp_array_sse2, *args);
+    ArrayFn four_exp = nullptr, four_exp10 = nullptr, libmvec_exp_here = nullptr, libmvec_exp10_here = nullptr;
 #if defined(KELMORA_MATH_AVX2)
-        if (km::detail::avx2_fma_usable())
-            add_array("kelmora exp_array, four lanes", km::detail::exp_array_avx2, *args);
+    if (km::detail::avx2_fma_usable()) {
+        four_exp = km::detail::exp_array_avx2;
+        four_exp10 = km::detail::exp10_array_avx2;
+    }
 #endif
 #if defined(KELMORA_BENCH_LIBMVEC)
-        if (avx2_here()) add_array("libmvec _ZGVdN4v_exp", libmvec_exp, *args);
-#endif
+    if (avx2_here()) {
+        libmvec_exp_here = libmvec_exp;
+        libmvec_exp10_here = libmvec_exp10;
     }
-    for (const ArgumentSet* args : {&kExp10Process, &kExp10Wide}) {
-        add_array("kelmora exp10_array", km::exp10_array, *args);
-        add_array("kelmora exp10_array, two lanes", km::detail::exp10_array_sse2, *args);
-#if defined(KELMORA_MATH_AVX2)
-        if (km::detail::avx2_fma_usable())
-            add_array("kelmora exp10_array, four lanes", km::detail::exp10_array_avx2, *args);
 #endif
-#if defined(KELMORA_BENCH_LIBMVEC)
-        if (avx2_here()) add_array("libmvec _ZGVdN4v_exp10", libmvec_exp10, *args);
-#endif
-    }
+    add_arrays("exp", km::exp_array, km::detail::exp_array_sse2, four_exp, libmvec_exp_here,
+               {&kExpProcess, &kExpWide});
+    add_arrays("exp10", km::exp10_array, km::detail::exp10_array_sse2, four_exp10, libmvec_exp10_here,
+               {&kExp10Process, &kExp10Wide});
 }
 
 // The array ratios: of array rows, or of the scalar kernel rows' throughput.
