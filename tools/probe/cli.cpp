@@ -1,5 +1,6 @@
 #include "cli.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -107,25 +108,56 @@ double Range::at(std::size_t i) const {
     return v;
 }
 
+namespace {
+
+// The options that take no value.
+bool is_flag(std::string_view arg) {
+    return arg == "--reference" || arg == "--derivatives" || arg == "--check" || arg == "--help" ||
+           arg == "-h";
+}
+
+bool mode_word(std::string_view word, Mode& mode) {
+    if (word == "sweep") mode = Mode::Sweep;
+    else if (word == "compare") mode = Mode::Compare;
+    else if (word == "exports") mode = Mode::Exports;
+    else if (word == "plot") mode = Mode::Plot;
+    else if (word == "help") mode = Mode::Help;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 Options parse_command_line(int argc, char** argv) {
     Options o;
-    int i = 1;
-    if (i < argc) {
-        const std::string_view word = argv[i];
-        if (word == "sweep") o.mode = Mode::Sweep, ++i;
-        else if (word == "compare") o.mode = Mode::Compare, ++i;
-        else if (word == "exports") o.mode = Mode::Exports, ++i;
-        else if (word == "plot") o.mode = Mode::Plot, ++i;
-        else if (word == "help" || word == "--help" || word == "-h") return o.mode = Mode::Help, o;
+    // The mode is the first word that is not an option or an option's value, wherever it
+    // stands: "--composition 0.5,0.5 sweep" is a sweep.
+    std::vector<std::string_view> args;
+    bool mode_seen = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        if (arg.substr(0, 2) == "--" || arg == "-h") {
+            args.push_back(arg);
+            if (!is_flag(arg) && arg.find('=') == std::string_view::npos && k + 1 < argc) args.push_back(argv[++k]);
+            continue;
+        }
+        if (!mode_seen && mode_word(arg, o.mode)) {
+            mode_seen = true;
+            if (o.mode == Mode::Help) return o;
+            continue;
+        }
+        mode_seen = true;  // a positional argument before any mode word: the default mode's
+        args.push_back(arg);
     }
+    if (std::find(args.begin(), args.end(), std::string_view("--help")) != args.end() ||
+        std::find(args.begin(), args.end(), std::string_view("-h")) != args.end())
+        return o.mode = Mode::Help, o;
+    const int n = static_cast<int>(args.size());
+    int i = 0;
     const bool state_mode = o.mode == Mode::State || o.mode == Mode::Sweep || o.mode == Mode::Plot;
     const bool ranges = o.mode == Mode::Sweep || o.mode == Mode::Plot;
-    for (; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.mode = Mode::Help;
-            return o;
-        }
+    for (; i < n; ++i) {
+        std::string_view arg = args[i];
         if (arg.substr(0, 2) != "--") {
             if (o.mode == Mode::Compare) {
                 o.libraries.emplace_back(arg);
@@ -144,6 +176,12 @@ Options parse_command_line(int argc, char** argv) {
             o.reference = true;
             continue;
         }
+        if (arg == "--check" || arg.substr(0, 8) == "--check=") {
+            if (!state_mode) throw UsageError("--check: unknown option here (see --help)");
+            if (arg != "--check") throw UsageError("--check: takes no value");
+            o.check = true;
+            continue;
+        }
         if (arg == "--derivatives" || arg.substr(0, 14) == "--derivatives=") {
             if (o.mode != Mode::Sweep) throw UsageError("--derivatives: unknown option here (see --help)");
             if (arg != "--derivatives") throw UsageError("--derivatives: takes no value");
@@ -156,8 +194,8 @@ Options parse_command_line(int argc, char** argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         } else {
-            if (i + 1 >= argc) throw UsageError(std::string(arg) + ": needs a value");
-            value = argv[++i];
+            if (i + 1 >= n) throw UsageError(std::string(arg) + ": needs a value");
+            value = args[++i];
         }
         const std::string option(name);
         if (name == "--format" && o.mode != Mode::Plot) {
