@@ -302,8 +302,13 @@ endif()
 file(COPY_FILE ${bindir}/${nudged_name} ${self}/${runtime_name})
 file(RELATIVE_PATH alone_nudged ${bindir} ${alone}/${nudged_name})
 file(RELATIVE_PATH self_nudged ${bindir} ${self}/${runtime_name})
-probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged}
-    NO_STDOUT STDERR "${nudged_name}: cannot be loaded: ")
+if(TARGET_SYSTEM STREQUAL "Windows")
+    probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged} LIBRARY_SPEAKS
+        NO_STDOUT STDERR "^kelmora-fixture-nudged: the kelmora library beside it cannot be loaded: [^\n]*kelmora\\.dll\n$")
+else()
+    probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged}
+        NO_STDOUT STDERR "${nudged_name}: cannot be loaded: [^\n]*${runtime_name}")
+endif()
 probe_case(NAME "stand-in beside nothing but itself" EXIT 2 ARGS --library ${self_nudged} LIBRARY_SPEAKS
     STDERR "^kelmora-fixture-nudged: ${runtime_name} beside it is this stand-in, not a kelmora build\n$")
 
