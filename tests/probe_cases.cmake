@@ -303,8 +303,9 @@ file(COPY_FILE ${bindir}/${nudged_name} ${self}/${runtime_name})
 file(RELATIVE_PATH alone_nudged ${bindir} ${alone}/${nudged_name})
 file(RELATIVE_PATH self_nudged ${bindir} ${self}/${runtime_name})
 if(TARGET_SYSTEM STREQUAL "Windows")
+    # (It opens the library at its first call, once the report has begun.)
     probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged} LIBRARY_SPEAKS
-        NO_STDOUT STDERR "^kelmora-fixture-nudged: the kelmora library beside it cannot be loaded: [^\n]*kelmora\\.dll\n$")
+        STDERR "^kelmora-fixture-nudged: the kelmora library beside it cannot be loaded: [^\n]*kelmora\\.dll\n$")
 else()
     probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged}
         NO_STDOUT STDERR "${nudged_name}: cannot be loaded: [^\n]*${runtime_name}")

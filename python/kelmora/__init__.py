@@ -16,8 +16,9 @@ same as the host entry points' at the same state.
     viscosity(T, y, derivatives=False)       Pa s (the liquid-form correlation, see below)
     check(T, P, y)                           names each state outside the physical domain
 
-The pressure's unit, and so the loadings' and the mass-transfer coefficients', is not stated
-by the model: a unit not stated. The viscosity's correlation has the form used for liquids, not
+The model states no unit for the pressure, and so none for the loadings and the mass-transfer
+coefficients: UNITS, the units of every argument and result, says "unit not stated" for them
+(the data set is their one source). The viscosity's correlation has the form used for liquids, not
 a gas viscosity (-80 % to +1161 % against reference data; docs/model.md, section Viscosity, in
 kelmora's sources).
 

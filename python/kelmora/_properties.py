@@ -15,6 +15,8 @@ or two of them) takes a shorter way to the same C call, with ctypes buffers in p
 arrays: a loop over single states in a notebook stays cheap (bench/python_speed.py).
 """
 
+from __future__ import annotations
+
 import ctypes
 import math
 import operator
@@ -54,41 +56,31 @@ VISCOSITY_CAVEAT = ("the correlation has the form used for liquids, not a gas vi
 Result = Union[np.ndarray, np.float64]
 
 
-class Enthalpy(NamedTuple):
-    """Molar enthalpy h, kJ/mol, and its temperature derivative dh_dT, kJ/(mol K)."""
-    h: Result
-    dh_dT: Result
+# The named tuples of the results with their derivatives. Made by call rather than by class
+# statement so that their fields' types are the types themselves, not names to look up later
+# (which help() shows as ForwardRef).
+Enthalpy = NamedTuple("Enthalpy", [("h", Result), ("dh_dT", Result)])
+Enthalpy.__doc__ = "Molar enthalpy h, kJ/mol, and its temperature derivative dh_dT, kJ/(mol K)."
 
+HeatCapacity = NamedTuple("HeatCapacity", [("cp", Result), ("dcp_dT", Result)])
+HeatCapacity.__doc__ = ("Molar heat capacity cp, kJ/(mol K), and its temperature derivative "
+                        "dcp_dT, kJ/(mol K^2).")
 
-class HeatCapacity(NamedTuple):
-    """Molar heat capacity cp, kJ/(mol K), and its temperature derivative dcp_dT, kJ/(mol K^2)."""
-    cp: Result
-    dcp_dT: Result
+Loading = NamedTuple("Loading", [("q", Result), ("dq_dT", Result), ("dq_dP", Result), ("dq_dy", Result)])
+Loading.__doc__ = """Equilibrium loadings q (..., count) and their derivatives (unit not stated by the model).
 
+dq_dT (..., count) per K, dq_dP (..., count) per unit of pressure, and dq_dy
+(..., count, count) with dq_dy[..., j, k] the derivative of q[..., j] by y[..., k].
+"""
 
-class Loading(NamedTuple):
-    """Equilibrium loadings q (..., count) and their derivatives.
+MassTransfer = NamedTuple("MassTransfer", [("k", Result), ("dk_dP", Result)])
+MassTransfer.__doc__ = ("Mass-transfer coefficients k (..., count) and their pressure derivative "
+                        "dk_dP (unit not stated by the model).")
 
-    dq_dT (..., count) per K, dq_dP (..., count) per unit of pressure, and dq_dy
-    (..., count, count) with dq_dy[..., j, k] the derivative of q[..., j] by y[..., k].
-    """
-    q: Result
-    dq_dT: Result
-    dq_dP: Result
-    dq_dy: Result
-
-
-class MassTransfer(NamedTuple):
-    """Mass-transfer coefficients k (..., count) and their pressure derivative dk_dP."""
-    k: Result
-    dk_dP: Result
-
-
-class Viscosity(NamedTuple):
-    """Mixture viscosity mu, Pa s, dmu_dT, Pa s/K, and dmu_dy (..., count), Pa s per unit of y[..., k]."""
-    mu: Result
-    dmu_dT: Result
-    dmu_dy: Result
+Viscosity = NamedTuple("Viscosity", [("mu", Result), ("dmu_dT", Result), ("dmu_dy", Result)])
+Viscosity.__doc__ = ("Mixture viscosity mu, Pa s, dmu_dT, Pa s/K, and dmu_dy (..., count), Pa s per "
+                     "unit of y[..., k]; the correlation has the form used for liquids, not a gas "
+                     "viscosity (docs/model.md, section Viscosity).")
 
 
 # numpy kinds that convert to float64 by numpy's rules without losing what they mean:

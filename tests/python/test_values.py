@@ -248,7 +248,7 @@ def test_a_state_of_python_numbers_gives_the_bits_of_arrays(T, P, y):
 def test_help_reads_cleanly():
     import pydoc
     text = pydoc.render_doc(kelmora, renderer=pydoc.plaintext)
-    assert "ForwardRef" not in text and "__getattr__" not in text
+    assert "ForwardRef" not in text and "__getattr__" not in text and "numpy._typing" not in text
     for name in ("check", "viscosity", "Loading", "unit not stated", "docs/model.md"):
         assert name in text, name
     assert "liquids" in pydoc.render_doc(kelmora.viscosity, renderer=pydoc.plaintext)
