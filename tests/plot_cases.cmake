@@ -152,6 +152,10 @@ plot_case(NAME "viscosity, its caveat in the title" EXIT 0 ARGS plot viscosity -
 plot_case(NAME "viscosity, its caveat under a title given" EXIT 0
     ARGS plot viscosity --title "Mixture" --output ${w}/mu-caveat2.svg
     FILE ${w}/mu-caveat2.svg TEXT "Mixture - ${caveat}")
+# An option's value is not read as an option, nor as the mode, wherever it stands.
+plot_case(NAME "a title that reads like an option" EXIT 0
+    ARGS --title -h --temperature 200:400:10 plot viscosity --output ${w}/mu-h.svg
+    FILE ${w}/mu-h.svg TEXT "-h - ${caveat}")
 foreach(property loading mass-transfer viscosity enthalpy heat-capacity)
     plot_case(NAME "${property}, PNG" EXIT 0 ARGS plot ${property} --output ${w}/${property}.png
         FILE ${w}/${property}.png PNG_SIZE 1280 800)
