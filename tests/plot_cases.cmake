@@ -144,18 +144,18 @@ foreach(p "viscosity|viscosity \\(Pa s\\)" "enthalpy|enthalpy \\(kJ/mol\\)"
     plot_case(NAME "${property}" EXIT 0 ARGS plot ${property} --output ${w}/${property}.svg
         FILE ${w}/${property}.svg TEXT "${T}" "${label}" CURVES 1 CURVE "kelmora" DRAWN)
 endforeach()
-# The viscosity's caveat is on every picture of it, under the default title
-# and under one of the user's.
+# The viscosity's caveat is on every picture of it, a second line under the
+# default title and under one of the user's.
 set(caveat "liquid-form correlation, not a gas viscosity: docs/model\\.md#viscosity")
 plot_case(NAME "viscosity, its caveat in the title" EXIT 0 ARGS plot viscosity --output ${w}/mu-caveat.svg
-    FILE ${w}/mu-caveat.svg TEXT "viscosity, y = 0\\.75,0\\.25 \\([^)]*\\) - ${caveat}")
+    FILE ${w}/mu-caveat.svg TEXT "viscosity, y = 0\\.75,0\\.25 \\([^)]*\\)" "${caveat}")
 plot_case(NAME "viscosity, its caveat under a title given" EXIT 0
     ARGS plot viscosity --title "Mixture" --output ${w}/mu-caveat2.svg
-    FILE ${w}/mu-caveat2.svg TEXT "Mixture - ${caveat}")
+    FILE ${w}/mu-caveat2.svg TEXT "Mixture" "${caveat}")
 # An option's value is not read as an option, nor as the mode, wherever it stands.
 plot_case(NAME "a title that reads like an option" EXIT 0
     ARGS --title -h --temperature 200:400:10 plot viscosity --output ${w}/mu-h.svg
-    FILE ${w}/mu-h.svg TEXT "-h - ${caveat}")
+    FILE ${w}/mu-h.svg TEXT "-h" "${caveat}")
 foreach(property loading mass-transfer viscosity enthalpy heat-capacity)
     plot_case(NAME "${property}, PNG" EXIT 0 ARGS plot ${property} --output ${w}/${property}.png
         FILE ${w}/${property}.png PNG_SIZE 1280 800)

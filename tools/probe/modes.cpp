@@ -73,14 +73,14 @@ int run_state(const Options& o, Sink& out) {
     for (std::size_t e = 0; e < kEntryCount; ++e) {
         const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
         row[0] = Cell::of_text(kEntryPoints[e].name);
+        // The unit (CSV), and in text the viscosity's caveat beside it.
         const char* unit = unit_of(kEntryPoints[e]);
-        std::string property = kEntryPoints[e].property;
-        std::string shown_unit = unit ? unit_text(unit) : "";
-        if (std::string(kEntryPoints[e].column) == "mu") shown_unit += " (" + std::string(kViscosityCaveat) + ")";
-        row[1] = Cell::of_text(property);
-        row[2] = Cell::of_text(unit ? unit_text(unit) : "");
+        const std::string unit_shown = unit ? unit_text(unit) : "";
+        const bool viscosity = std::string(kEntryPoints[e].column) == "mu";
+        row[1] = Cell::of_text(kEntryPoints[e].property);
+        row[2] = Cell::of_text(unit_shown);
         row[3] = Cell::of_reals(r.v, r.n);
-        row[4] = Cell::of_text(shown_unit);
+        row[4] = Cell::of_text(viscosity ? unit_shown + " (" + kViscosityCaveat + ")" : unit_shown);
         writer->row(row);
     }
     writer->end({});

@@ -129,8 +129,9 @@ std::pair<std::string, std::string> distinct_names(const std::string& a, const s
     return {a.substr(start(a, cut_a)), b.substr(start(b, cut_b))};
 }
 
-// The terminal and the settings every picture shares.
-std::string script_head(const Options& o, const std::string& title) {
+// The terminal and the settings every picture shares; a second line of the
+// title, where given, below the first.
+std::string script_head(const Options& o, const std::string& title, const std::string& second_line = "") {
     const std::string size = std::to_string(o.width) + "," + std::to_string(o.height);
     std::string s = picture_format(o.plot_file) == Picture::Png
                         ? "set terminal pngcairo size " + size +
@@ -138,7 +139,8 @@ std::string script_head(const Options& o, const std::string& title) {
                         : "set terminal svg size " + size +
                               " dynamic enhanced font 'sans,14' background rgb 'white'\n";
     s += "set encoding utf8\n";
-    s += "set title " + gnuplot_string(title) + " noenhanced\n";
+    s += "set title " + gnuplot_string(title) +
+         (second_line.empty() ? "" : " . \"\\n\" . " + gnuplot_string(second_line)) + " noenhanced\n";
     return s;
 }
 
@@ -242,13 +244,12 @@ int run_plot(const Options& o, Sink& out) {
                          " has no finite value in the range given");
 
     const bool viscosity = std::strcmp(property.name, "viscosity") == 0;
-    std::string title =
+    const std::string title =
         o.title.empty() ? std::string(kEntryPoints[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
                               shortest(o.state.y[1]) + " (" + file_name(path) + ")"
                         : o.title;
     // The viscosity's caveat stays on every picture of it, under any title.
-    if (viscosity) title += " - " + std::string(kViscosityCaveat);
-    std::string script = script_head(o, title);
+    std::string script = script_head(o, title, viscosity ? kViscosityCaveat : "");
     script += "set xlabel " +
               gnuplot_string(against_pressure ? "pressure (" + unit_text(kUnits.pressure) + ")"
                                               : "temperature (" + unit_text(kUnits.temperature) + ")") +
