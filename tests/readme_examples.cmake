@@ -14,7 +14,8 @@
 # and from the fixture are checked too, every ctest line names its preset
 # (so that it works from the clone's root), and every file an install holds
 # is named. Called by CTest with -DREADME -DPROBE -DBINDIR -DBUILD_DIR
-# -DSOURCE_DIR -DFIXTURE -DWORKDIR.
+# -DSOURCE_DIR -DFIXTURE -DWORKDIR, and -DRUN_EXAMPLES (OFF in an
+# instrumented build, whose libraries a plain program cannot load).
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/docs ${WORKDIR}/build)
@@ -71,6 +72,11 @@ function(check command expected)
         if(command MATCHES "^kelmora-probe compare ")
             set(compare_output "${got}" PARENT_SCOPE)
         endif()
+    elseif(command MATCHES "^(gcc |g\\+\\+ |gfortran |\\./|env/bin/|/usr/bin/python3 )" AND NOT RUN_EXAMPLES)
+        # An instrumented build's libraries need their sanitizer's runtime in
+        # the program: the examples are built and run by the plain build.
+        message(STATUS "not run in an instrumented build: $ ${command}")
+        return()
     elseif(command MATCHES "^(gcc |g\\+\\+ |gfortran |\\./|env/bin/|/usr/bin/python3 )")
         execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORKDIR}
             RESULT_VARIABLE status OUTPUT_VARIABLE got ERROR_VARIABLE err)
