@@ -292,4 +292,19 @@ if(NOT kept STREQUAL "earlier picture\n" OR left_over)
     fail_case("gnuplot failing" "the earlier picture was replaced or a partial file left: ${left_over}")
 endif()
 
+# The colour bar of the compare map reaches the largest distance found and no
+# further: one ulp here, so it holds that value alone, on a linear scale. The
+# script is recorded on its way to the real gnuplot.
+find_program(REAL_GNUPLOT gnuplot)
+find_program(TEE tee)
+file(MAKE_DIRECTORY ${w}/recording-path)
+file(WRITE ${w}/recording-path/gnuplot "#!/bin/sh\n'${TEE}' '${w}/recorded.gp' | '${REAL_GNUPLOT}' \"$@\"\n")
+file(CHMOD ${w}/recording-path/gnuplot PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+plot_case(NAME "compare map, colour bar up to one ulp" EXIT 1 ENV PATH=${w}/recording-path
+    ARGS compare ${LIBRARY} ${NUDGED} --plot ${w}/one-ulp.svg FILE ${w}/one-ulp.svg CURVE "different")
+file(READ ${w}/recorded.gp recorded)
+if(NOT recorded MATCHES "\nset cbrange \\[0\\.5:1\\.5\\]\n" OR recorded MATCHES "logscale cb")
+    fail_case("compare map, colour bar up to one ulp" "the colour bar is not [0.5:1.5], linear")
+endif()
+
 finish_cases()
