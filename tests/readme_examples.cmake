@@ -15,7 +15,8 @@
 # (so that it works from the clone's root), and every file an install holds
 # is named. Called by CTest with -DREADME -DPROBE -DBINDIR -DBUILD_DIR
 # -DSOURCE_DIR -DFIXTURE -DWORKDIR, and -DRUN_EXAMPLES (OFF in an
-# instrumented build, whose libraries a plain program cannot load).
+# instrumented build, whose libraries a plain program cannot load), -DOCTAVE
+# (Octave, where the build made the MATLAB/Octave package; its example runs with it).
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/docs ${WORKDIR}/build)
@@ -71,6 +72,19 @@ function(check command expected)
         string(REPLACE "${WORKDIR}/docs/" "docs/" got "${got}")
         if(command MATCHES "^kelmora-probe compare ")
             set(compare_output "${got}" PARENT_SCOPE)
+        endif()
+    elseif(command MATCHES "^octave " AND NOT OCTAVE)
+        # (Octave's example runs where the build found Octave and made its package.)
+        message(STATUS "not run without Octave: $ ${command}")
+        return()
+    elseif(command MATCHES "^octave ")
+        string(REGEX REPLACE "^octave " "" arguments "${command}")
+        execute_process(COMMAND sh -c "\"${OCTAVE}\" ${arguments}" WORKING_DIRECTORY ${WORKDIR}
+            RESULT_VARIABLE status OUTPUT_VARIABLE got ERROR_VARIABLE err)
+        set(last_status "${status}" PARENT_SCOPE)
+        if(NOT status EQUAL 0)
+            case_result("$ ${command}" "" "  exit status ${status}\n" "${got}" "${err}")
+            return()
         endif()
     elseif(command MATCHES "^(gcc |g\\+\\+ |gfortran |\\./|env/bin/|/usr/bin/python3 )" AND NOT RUN_EXAMPLES)
         # An instrumented build's libraries need their sanitizer's runtime in

@@ -1,7 +1,8 @@
 function test_example()
 %TEST_EXAMPLE  docs/examples/loading_grid.m, run as the README says, without a display: it
 %   writes its PNG, and the grid it draws is kelmora.loading at each of its points; and the
-%   README's MATLAB lines, run, give what their comments say.
+%   README's MATLAB lines, run, give what their comments say. (The README's command that runs
+%   the example is run by the README's own test.)
 warning('off', 'Octave:gnuplot-graphics');
 out = fullfile(getenv('KELMORA_TEST_WORKDIR'), 'grid.png');
 if exist(out, 'file')
@@ -32,19 +33,5 @@ eval(lines);
 assert(isequal(size(q), [151 3 2]) && isequal(size(dmu.dy), [151 2]) && isequal(size(mu), [151 1]));
 check_bits(q1(2), 0.00039225776249405983, 'the README''s q1(2)');
 assert(isequal(fieldnames(dq), {'dT'; 'dP'; 'dy'}));
-% The README's command, run by the Octave that runs this test, from a scratch folder.
-command = regexp(section, '```sh\n(octave [^\n]*)\n```', 'tokens', 'once');
-command = strrep(command{1}, 'build/default/matlab/stage', stage);
-command = strrep(command, 'docs/examples', fileparts(which('loading_grid')));
-command = [getenv('KELMORA_TEST_OCTAVE'), command(numel('octave') + 1:end)];
-folder = fullfile(getenv('KELMORA_TEST_WORKDIR'), 'readme');
-if exist(folder, 'dir')
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
-end
-mkdir(folder);
-[status, output] = system(sprintf('cd "%s" && %s', folder, command));
-assert(status == 0, output);
-assert(exist(fullfile(folder, 'grid.png'), 'file') == 2, 'the README''s command wrote no grid.png');
 disp('test_example: loading_grid draws the loadings of its grid; the README''s lines do what they say');
 end
