@@ -338,10 +338,10 @@ bool avx2_here() {
 void register_exp_arrays() {
     for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
         add_array("kelmora exp_array", km::exp_array, *args);
-        add_array("kelmora exp_array, two lanes", km::detail::exp_array_sse2, *args);
-#if defined(KELMORA_MATH_AVX2)
-        if (km::detail::avx2_fma_usable())
-            add_array("kelmora exp_array, four lanes", km::detail::exp_array_avx2, *args);
+        add_array("kelmora exp_array, two lanes", km::baseline::exp_array, *args);
+#if defined(KELMORA_LEVEL_AVX2_FMA)
+        if (km::detail::supported_instruction_set() >= km::InstructionSet::avx2_fma)
+            add_array("kelmora exp_array, four lanes", km::avx2_fma::exp_array, *args);
 #endif
 #if defined(KELMORA_BENCH_LIBMVEC)
         if (avx2_here()) add_array("libmvec _ZGVdN4v_exp", libmvec_exp, *args);
@@ -349,10 +349,10 @@ void register_exp_arrays() {
     }
     for (const ArgumentSet* args : {&kExp10Process, &kExp10Wide}) {
         add_array("kelmora exp10_array", km::exp10_array, *args);
-        add_array("kelmora exp10_array, two lanes", km::detail::exp10_array_sse2, *args);
-#if defined(KELMORA_MATH_AVX2)
-        if (km::detail::avx2_fma_usable())
-            add_array("kelmora exp10_array, four lanes", km::detail::exp10_array_avx2, *args);
+        add_array("kelmora exp10_array, two lanes", km::baseline::exp10_array, *args);
+#if defined(KELMORA_LEVEL_AVX2_FMA)
+        if (km::detail::supported_instruction_set() >= km::InstructionSet::avx2_fma)
+            add_array("kelmora exp10_array, four lanes", km::avx2_fma::exp10_array, *args);
 #endif
 #if defined(KELMORA_BENCH_LIBMVEC)
         if (avx2_here()) add_array("libmvec _ZGVdN4v_exp10", libmvec_exp10, *args);
