@@ -92,9 +92,10 @@ def script_file(script):
 
 def read_script(script):
     """A script's text. 'FILE:fused' is FILE for the form that fuses each
-    exact product into the sum it enters (a fused multiply-add): the
-    operations marked '# exact product' lose their rounding, and the code's
-    exact_product is read as an unrounded product."""
+    exact product into the sum it enters (a vocabulary whose add_exact and
+    sub_exact are fused multiply-adds): the operations marked
+    '# exact product' lose their rounding, and the code's exact_product is
+    read as an unrounded product."""
     path, _, variant = script.partition(":")
     text = read(path)
     if not variant:
@@ -108,11 +109,7 @@ def read_script(script):
     exact = re.compile(r"^(\w+\s*=\s*)rnd\((.+)\);(\s*#\s*exact product\b.*)$", re.M)
     if not exact.search(text):
         raise Failure("%s: no operation marked '# exact product'" % path)
-    text = exact.sub(lambda m: m.group(1) + m.group(2) + ";" + m.group(3), text)
-    # A line marked '# multiply-add', rnd(rnd(a * b) + c), is the code's
-    # mul_add(a, b, c): one rounding when fused, and mul_add reads as fma.
-    fused = re.compile(r"^(\w+\s*=\s*)rnd\(rnd\(([^()]+\*[^()]+)\)\s*\+\s*([^()]+)\);(\s*#\s*multiply-add\b.*)$", re.M)
-    return fused.sub(lambda m: "%srnd(%s + %s);%s" % m.groups(), text) + "\n#: mul_add = fma\n"
+    return exact.sub(lambda m: m.group(1) + m.group(2) + ";" + m.group(3), text)
 
 
 def kernel_entry(root, kernel):
@@ -375,6 +372,24 @@ def substitute(e, values):
     return (e[0],) + tuple(substitute(a, values) if isinstance(a, tuple) else a for a in e[1:])
 
 
+# The lane vocabularies' operations that are more than one operation of the
+# script (kelmora/math/isa/README.md), by their name after the vocabulary's
+# ('L::fnma'): c - a b and a b - c rounded once, and c + a b, c - a b with
+# the exact product a b (rounded on its own or not, as the script's
+# exact_product says).
+VOCABULARY = {
+    "fnma": lambda a, b, c, product: ("-", c, ("exact*", a, b)),
+    "fms": lambda a, b, c, product: ("-", ("exact*", a, b), c),
+    "add_exact": lambda c, a, b, product: ("+", c, (product, a, b)),
+    "sub_exact": lambda c, a, b, product: ("-", c, (product, a, b)),
+}
+
+
+def vocabulary(name):
+    m = re.fullmatch(r"\w+::(\w+)", name)
+    return VOCABULARY.get(m.group(1)) if m else None
+
+
 def code_operations(sources, alias):
     """The named operations of the C++ functions, in source order, as trees:
     every + - * / is one rounded operation; leaves and calls are renamed by the
@@ -395,6 +410,10 @@ def code_operations(sources, alias):
             return (e[0], convert(e[1], where), convert(e[2], where))
         if e[0] == "call":
             op = name_of(e[1])
+            fused = vocabulary(e[1])
+            if fused and len(e) == 5:
+                a, b, c = (convert(x, where) for x in e[2:])
+                return fused(a, b, c, name_of("exact_product"))
             if op == "fma" and len(e) == 5:
                 return ("fma",) + tuple(convert(a, where) for a in e[2:])
             if op == "exact*" and len(e) == 4:
@@ -412,6 +431,8 @@ def code_operations(sources, alias):
 
     def arithmetic(e):
         if e[0] in ("+", "-", "*", "/", "neg"):
+            return True
+        if e[0] == "call" and vocabulary(e[1]):
             return True
         if e[0] == "call":
             if e[1] not in alias and e[1] in inline:
@@ -500,6 +521,19 @@ def range_problems(text, texts):
                             % (var, float(at).hex(), m.group(2), m.group(3)))
     return problems
 
+def included(paths):
+    """The files and those they include with #include "...", in order."""
+    out, todo = [], sorted(paths)
+    while todo:
+        path = todo.pop(0)
+        if path in out or not os.path.exists(path):
+            continue
+        out.append(path)
+        for name in re.findall(r'^#include "([^"]+)"', read(path), re.M):
+            todo.append(os.path.normpath(os.path.join(os.path.dirname(path), name)))
+    return out
+
+
 def check_drift(root, kernel):
     script, eps_name, sources = kernel_entry(root, kernel)
     text = read_script(script)
@@ -518,7 +552,7 @@ def check_drift(root, kernel):
         if n in g_defs and g_defs[n] != c_defs[n]:
             problems.append("%s differs:\n  code:   %s\n  script: %s" % (n, show(c_defs[n]), show(g_defs[n])))
     # The script's constants are the code's.
-    texts = [read(p) for p, _ in sources] + [read(os.path.join(root, TABLES))]
+    texts = [read(p) for p in included({p for p, _ in sources})] + [read(os.path.join(root, TABLES))]
     literals = dict(re.findall(r"^(\w+)\s*=\s*([-+0-9a-fA-FxXpP.]+);", text, re.M))
     for cxx, (gname, header) in alias.items():
         if header is None:
@@ -685,7 +719,7 @@ def gappa(text, where):
 def check_gappa(root, kernel, mode, first_case_only=False):
     script, eps_name, sources = kernel_entry(root, kernel)
     text = read_script(script)
-    texts = [read(p) for p, _ in sources] + [read(os.path.join(root, TABLES))]
+    texts = [read(p) for p in included({p for p, _ in sources})] + [read(os.path.join(root, TABLES))]
     eps = constant(texts, eps_name)
     queries = {}
     for m in re.finditer(r"^\s*/\\\s*(.+?)\s+in \?\s*#\s*proof:\s*(\w+)", text, re.M):
@@ -788,10 +822,10 @@ def check_selftest(root, kernel):
             if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
                 swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
                 break
-            if e[0] == "call" and e[1] == "mul_add" and len(e) == 5 and e[2] != e[3]:
+            if e[0] == "call" and re.fullmatch(r"\w+::fma", e[1]) and len(e) == 5 and e[2] != e[3]:
                 # A kernel written in multiply-adds: the two factors of
                 # the last one the other way round.
-                swapped = (d.group(1), d.group(2), "mul_add(%s, %s, %s)" % (show(e[3]), show(e[2]), show(e[4])))
+                swapped = (d.group(1), d.group(2), "%s(%s, %s, %s)" % (e[1], show(e[3]), show(e[2]), show(e[4])))
                 break
         if swapped is None:
             raise Failure("%s: no sum to swap" % function)

@@ -96,8 +96,9 @@ void run_blocks(std::size_t n, const double* T, Job& job) {
 // inputs and those of copies of the last into storage of the loop, the
 // step done there, then the real states' outputs copied out. `width` is
 // the values per state of each input and output.
-template <std::size_t S>
+template <class L>
 struct LastStates {
+    static constexpr std::size_t S = kStates<L>;
     std::size_t count;
     // dst[j] = src[j] for the count states' values, then the last state's
     // values again for the rest of the step.
@@ -226,7 +227,7 @@ struct LoadingJob {
 
     void finish_last(std::size_t first, std::size_t k, std::size_t m, const double* inv) const {
         const std::size_t i = first + k;
-        const LastStates<S> last{m - k};
+        const LastStates<L> last{m - k};
         double pp[S], yp[C * S], q[C * S], dT[C * S], dP[C * S], dy[C * C * S];
         last.gather(pp, P + i, 1);
         last.gather(yp, y + C * i, C);
@@ -327,7 +328,7 @@ struct ViscosityJob {
 
     void finish_last(std::size_t first, std::size_t k, std::size_t m, const double* inv) const {
         const std::size_t i = first + k;
-        const LastStates<S> last{m - k};
+        const LastStates<L> last{m - k};
         double yp[C * S], mu[S], dT[S], dy[C * S];
         last.gather(yp, y + C * i, C);
         finish_step(k, yp, inv, mu, out.dT ? dT : nullptr, out.dy ? dy : nullptr);

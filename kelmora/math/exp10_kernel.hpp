@@ -30,7 +30,7 @@ inline constexpr KernelConstants<double> kExp10Scalar{
     tables::kExp10InvStep, tables::kExp10Step1, tables::kExp10Step2, kSplit34, kFastPathEps,
     {tables::kExp10Poly[0], tables::kExp10Poly[1], tables::kExp10Poly[2], tables::kExp10Poly[3],
      tables::kExp10Poly[4]}};
-// The same in both lanes (pair.cpp).
+// The same in both lanes (two_lanes.cpp).
 extern const KernelConstants<isa::baseline::Double2> kExp10Pair;
 
 // The terms of the fast path for the lanes of L, all with |x| in
@@ -38,7 +38,7 @@ extern const KernelConstants<isa::baseline::Double2> kExp10Pair;
 template <class L>
 KELMORA_INLINE Terms<L> exp10_terms(typename L::V x, const KernelConstants<typename L::V>& K) {
     using V = typename L::V;
-    const typename L::IntegerPart ip = L::integer_part(x * K.inv_step);
+    const auto ip = L::integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the

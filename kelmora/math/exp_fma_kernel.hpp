@@ -43,23 +43,23 @@ inline constexpr double kExp10FmaLn10Lo = -0x1.f48ad494ea3e9p-53;
 // (hi, lo) = (hi1 + hi2, lo) of kPow2. hi1 + hi2 is a double (RN(2^(j/256)),
 // hi2 being its bits below hi1's 27), so the sum is exact; the compiler
 // checks it for every entry, hi - hi1 giving hi2 back.
-struct PairedTable {
-    isa::PairedPowerOfTwo e[tables::kTableSize];
+struct HiLoTable {
+    isa::HiLoPowerOfTwo e[tables::kTableSize];
 };
 
-constexpr PairedTable paired(const tables::PowerOfTwo* table) {
-    PairedTable t{};
+constexpr HiLoTable hi_lo(const tables::PowerOfTwo* table) {
+    HiLoTable t{};
     for (int j = 0; j < tables::kTableSize; ++j) t.e[j] = {table[j].hi1 + table[j].hi2, table[j].lo};
     return t;
 }
-inline constexpr PairedTable kPairedPow2 = paired(tables::kPow2);
+inline constexpr HiLoTable kHiLoPow2 = hi_lo(tables::kPow2);
 
-constexpr bool sums_exact(const PairedTable& t, const tables::PowerOfTwo* table) {
+constexpr bool sums_exact(const HiLoTable& t, const tables::PowerOfTwo* table) {
     for (int j = 0; j < tables::kTableSize; ++j)
         if (t.e[j].hi - table[j].hi1 != table[j].hi2) return false;
     return true;
 }
-static_assert(sums_exact(kPairedPow2, tables::kPow2), "hi1 + hi2 is not a double");
+static_assert(sums_exact(kHiLoPow2, tables::kPow2), "hi1 + hi2 is not a double");
 
 // The constants of e^x's fast path in the lanes of V: its reduction's and
 // e^x's polynomial, those of exp_kernel.hpp.
@@ -113,7 +113,7 @@ struct FmaTerms {
 template <class L>
 KELMORA_INLINE FmaTerms<L> exp_fma_terms(typename L::V x, const FmaConstants<typename L::V>& K) {
     using V = typename L::V;
-    const typename L::IntegerPart ip = L::integer_part(x * K.inv_step);
+    const auto ip = L::integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // t exact as in exp_kernel.hpp; r = t - n kExpStep2 rounded once, and
@@ -131,7 +131,7 @@ KELMORA_INLINE FmaTerms<L> exp_fma_terms(typename L::V x, const FmaConstants<typ
     const V q = L::fma(r2 * r2, L::fma(r2, K.poly[4], L::fma(K.poly[3], r, K.poly[2])),
                        L::fma(r2, L::fma(K.poly[1], r, K.poly[0]), rr));
 
-    const isa::PairEntry<V> T = L::lookup_pair(ip, kPairedPow2.e);
+    const isa::HiLoEntry<V> T = L::lookup_hi_lo(ip, kHiLoPow2.e);
 
     // lo (1 + r), and hi (1 + r) as s + s_err: s rounded once, hi - s exact
     // (a multiple of 2^-53 below 2^-7.5), s_err the rounding error of s to
@@ -166,7 +166,7 @@ KELMORA_INLINE bool round_once_fma(typename L::V s, typename L::V s_err, typenam
 template <class L>
 KELMORA_INLINE FmaTerms<L> exp10_fma_terms(typename L::V x, const Fma10Constants<typename L::V>& K) {
     using V = typename L::V;
-    const typename L::IntegerPart ip = L::integer_part(x * K.inv_step);
+    const auto ip = L::integer_part(x * K.inv_step);
     const V n = ip.n;
 
     const V t = L::sub_exact(x, n, K.step1);
@@ -188,7 +188,7 @@ KELMORA_INLINE FmaTerms<L> exp10_fma_terms(typename L::V x, const Fma10Constants
     const V q = L::fma(r2 * r2, L::fma(r2, K.poly[4], L::fma(K.poly[3], r, K.poly[2])),
                        L::fma(r2, L::fma(K.poly[1], r, K.poly[0]), rr));
 
-    const isa::PairEntry<V> T = L::lookup_pair(ip, kPairedPow2.e);
+    const isa::HiLoEntry<V> T = L::lookup_hi_lo(ip, kHiLoPow2.e);
 
     const V w = L::fma(T.lo, r, T.lo);
     const V s = L::fma(T.hi, r, T.hi);

@@ -34,7 +34,7 @@ inline constexpr double kSplit33 = 0x1.8p+19;
 inline constexpr KernelConstants<double> kExpScalar{
     tables::kExpInvStep, tables::kExpStep1, tables::kExpStep2, kSplit33, kFastPathEps,
     {tables::kExpPoly[0], tables::kExpPoly[1], tables::kExpPoly[2], tables::kExpPoly[3], tables::kExpPoly[4]}};
-// The same in both lanes (pair.cpp).
+// The same in both lanes (two_lanes.cpp).
 extern const KernelConstants<isa::baseline::Double2> kExpPair;
 
 // The terms of the fast path for the lanes of L, all with |x| in
@@ -42,7 +42,7 @@ extern const KernelConstants<isa::baseline::Double2> kExpPair;
 template <class L>
 KELMORA_INLINE Terms<L> exp_terms(typename L::V x, const KernelConstants<typename L::V>& K) {
     using V = typename L::V;
-    const typename L::IntegerPart ip = L::integer_part(x * K.inv_step);
+    const auto ip = L::integer_part(x * K.inv_step);
     const V n = ip.n;
 
     // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 18 bits,

@@ -101,7 +101,7 @@ struct Lanes4 {
     }
     // Four entries (hi, lo): each one aligned 16-byte load, two of them
     // inserted into the upper halves, then one unpack each for hi and lo.
-    static KELMORA_INLINE PairEntry<V> lookup_pair(const IntegerPart& r, const PairedPowerOfTwo* table) {
+    static KELMORA_INLINE HiLoEntry<V> lookup_hi_lo(const IntegerPart& r, const HiLoPowerOfTwo* table) {
         const double* base = &table[0].hi;
         const __m128i at = _mm_slli_epi32(r.j, 1);  // entry j starts 2 j doubles in
         const std::uint64_t j01 = std::uint64_t(_mm_cvtsi128_si64(at)), j23 = std::uint64_t(_mm_extract_epi64(at, 1));
@@ -199,8 +199,8 @@ struct Lanes8 {
         const Half::IntegerPart a = Half::integer_part(z.a), b = Half::integer_part(z.b);
         return {{a.n, b.n}, a, b};
     }
-    static KELMORA_INLINE PairEntry<V> lookup_pair(const IntegerPart& r, const PairedPowerOfTwo* table) {
-        const PairEntry<Double4> a = Half::lookup_pair(r.a, table), b = Half::lookup_pair(r.b, table);
+    static KELMORA_INLINE HiLoEntry<V> lookup_hi_lo(const IntegerPart& r, const HiLoPowerOfTwo* table) {
+        const HiLoEntry<Double4> a = Half::lookup_hi_lo(r.a, table), b = Half::lookup_hi_lo(r.b, table);
         return {{a.hi, b.hi}, {a.lo, b.lo}};
     }
     static KELMORA_INLINE V scale_of(const IntegerPart& r) { return {Half::scale_of(r.a), Half::scale_of(r.b)}; }

@@ -23,14 +23,14 @@ struct Entry {
 };
 
 // One double-double per entry, (hi, lo), 16 bytes: the table of the fused
-// kernels (exp_fma_kernel.hpp), read by lookup_pair.
-struct alignas(16) PairedPowerOfTwo {
+// kernels (exp_fma_kernel.hpp), read by lookup_hi_lo.
+struct alignas(16) HiLoPowerOfTwo {
     double hi, lo;
 };
 
-// A PairedPowerOfTwo entry for each lane.
+// A HiLoPowerOfTwo entry for each lane.
 template <class V>
-struct PairEntry {
+struct HiLoEntry {
     V hi, lo;
 };
 
