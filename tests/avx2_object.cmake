@@ -16,9 +16,10 @@ endif()
 string(REPLACE "\n" ";" lines "${symbols}")
 set(entries "")
 foreach(line IN LISTS lines)
-    # "address type name": T global code, W weak code, i indirect; V is a weak
-    # object, data (such as DW.ref.__gxx_personality_v0, which an
-    # instrumented build emits for the unwinder), and may be shared.
+    # "address type name" (a template's name with its return type): T global
+    # code, W weak code, i indirect; V is a weak object, data (such as
+    # DW.ref.__gxx_personality_v0, which an instrumented build emits for the
+    # unwinder), and may be shared.
     if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.*)$")
         continue()
     endif()
@@ -28,8 +29,10 @@ foreach(line IN LISTS lines)
         if(NOT name MATCHES "(^|[^A-Za-z0-9_])avx2_fma::")
             message(FATAL_ERROR "an AVX2 object defines code another object may share: ${line}")
         endif()
-        if(name MATCHES "^kelmora::(math|array)::avx2_fma::([a-z0-9_]+)\\(")
-            list(APPEND entries "${CMAKE_MATCH_1}::${CMAKE_MATCH_2}")
+        if(name MATCHES "^kelmora::math::avx2_fma::([a-z0-9_]+)\\(")
+            list(APPEND entries "math::${CMAKE_MATCH_1}")
+        elseif(name MATCHES "^void kelmora::array::detail::([a-z0-9_]+)<kelmora::math::isa::avx2_fma::Lanes4>\\(")
+            list(APPEND entries "array::${CMAKE_MATCH_1}")
         endif()
     endif()
 endforeach()

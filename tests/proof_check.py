@@ -808,27 +808,31 @@ def check_selftest(root, kernel):
         shutil.copy(os.path.join(root, TABLES), os.path.join(copy, "exp_tables.hpp"))
         own = lambda path: os.path.join(copy, os.path.relpath(path, os.path.join(root, "kelmora", "math")))
         # 1. The last sum of two operations in the kernel's first function
-        #    (or, failing one, its last multiply-add's factors), written the
-        #    other way round.
-        path, function = sources[0]
-        text = read(own(path))
-        body = function_body(own(path), function)
+        #    (or, failing one, its last multiply-add's factors; failing
+        #    both, the same in the next function).
         swapped = None
-        for st in reversed(statements(body)):
-            d = re.fullmatch(r"(?:const\s+)?[\w:<>]+\s+(\w+)\s*=\s*(.+)", st)
-            if not d:
-                continue
-            e = Parser(d.group(2)).whole()
-            if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
-                swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
-                break
-            if e[0] == "call" and re.fullmatch(r"\w+::fma", e[1]) and len(e) == 5 and e[2] != e[3]:
-                # A kernel written in multiply-adds: the two factors of
-                # the last one the other way round.
-                swapped = (d.group(1), d.group(2), "%s(%s, %s, %s)" % (e[1], show(e[3]), show(e[2]), show(e[4])))
+        for path, function in sources:
+            text = read(own(path))
+            body = function_body(own(path), function)
+            for st in reversed(statements(body)):
+                if re.match(r"(if|for|while|switch|using|static_assert|return)\b", st):
+                    continue
+                d = re.fullmatch(r"(?:const\s+)?[\w:<>]+\s+(\w+)\s*=\s*(.+)", st)
+                if not d:
+                    continue
+                e = Parser(d.group(2)).whole()
+                if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
+                    swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
+                    break
+                if e[0] == "call" and re.fullmatch(r"\w+::fma", e[1]) and len(e) == 5 and e[2] != e[3]:
+                    # A kernel written in multiply-adds: the two factors of
+                    # the last one the other way round.
+                    swapped = (d.group(1), d.group(2), "%s(%s, %s, %s)" % (e[1], show(e[3]), show(e[2]), show(e[4])))
+                    break
+            if swapped is not None:
                 break
         if swapped is None:
-            raise Failure("%s: no sum to swap" % function)
+            raise Failure("%s: no sum to swap" % ", ".join(f for _, f in sources))
         old = re.compile(r"(\b%s\s*=\s*)%s\s*;" % (swapped[0], r"\s*".join(map(re.escape, swapped[1].split()))))
         # Within the function's own definition: another function of the
         # file may have the same statement (exp_fma_terms and exp10_fma_terms

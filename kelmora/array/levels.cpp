@@ -4,8 +4,13 @@
 
 #include "../math/array.hpp"
 #include "../math/exp_tables.hpp"
+#include "../math/isa/baseline.hpp"
 #include "../props/isotherm.hpp"
 #include "../props/viscosity.hpp"
+
+namespace kelmora::math::isa::avx2_fma {
+struct Lanes4;
+}  // namespace kelmora::math::isa::avx2_fma
 
 namespace kelmora::array {
 
@@ -24,11 +29,14 @@ ViscosityCoefficients viscosity_coefficients() {
 }
 
 const Level& level_of(math::InstructionSet level) {
-    static constexpr Level kBaseline{baseline::loadings, baseline::viscosities, math::baseline::exp_array,
-                                     math::baseline::exp10_array};
+    using Baseline = math::isa::baseline::Lanes2;
+    static constexpr Level kBaseline{detail::loadings<Baseline>, detail::viscosities<Baseline>,
+                                     math::baseline::exp_array, math::baseline::exp10_array};
 #if defined(KELMORA_LEVEL_AVX2_FMA)
-    static constexpr Level kAvx2Fma{avx2_fma::loadings, avx2_fma::viscosities, math::avx2_fma::exp_array,
-                                    math::avx2_fma::exp10_array};
+    // The level's own vocabulary, which only its object may include.
+    using Avx2Fma = math::isa::avx2_fma::Lanes4;
+    static constexpr Level kAvx2Fma{detail::loadings<Avx2Fma>, detail::viscosities<Avx2Fma>,
+                                    math::avx2_fma::exp_array, math::avx2_fma::exp10_array};
     if (level == math::InstructionSet::avx2_fma) return kAvx2Fma;
 #endif
     (void)level;

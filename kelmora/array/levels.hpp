@@ -50,23 +50,21 @@ using ArrayKernel = void (*)(const double*, double*, std::size_t);
 LoadingCoefficients loading_coefficients();
 ViscosityCoefficients viscosity_coefficients();
 
+namespace detail {
+
 // count 1 or 2, the inputs and the value outputs given (the exported
 // functions check them); exp and exp10 the exponentials the loops call.
-#define KELMORA_ARRAY_LOOPS                                                                                     \
-    void loadings(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,        \
-                  const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp);                  \
-    void viscosities(std::size_t n, std::int64_t count, const double* T, const double* y,                     \
-                     const ViscosityOutputs& out, const ViscosityCoefficients& c, ArrayKernel exp10);
-namespace baseline {
-KELMORA_ARRAY_LOOPS
-}  // namespace baseline
-#if defined(KELMORA_LEVEL_AVX2_FMA)
-// Call only where math::detail::supported_instruction_set() is avx2_fma.
-namespace avx2_fma {
-KELMORA_ARRAY_LOOPS
-}  // namespace avx2_fma
-#endif
-#undef KELMORA_ARRAY_LOOPS
+// Written once over a lane vocabulary L (loops.hpp), and instantiated by
+// each level's object for its own: loops_baseline.cpp for the baseline's
+// two lanes, loops_avx2_fma.cpp for AVX2's four.
+template <class L>
+void loadings(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+              const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp);
+template <class L>
+void viscosities(std::size_t n, std::int64_t count, const double* T, const double* y, const ViscosityOutputs& out,
+                 const ViscosityCoefficients& c, ArrayKernel exp10);
+
+}  // namespace detail
 
 // One level's loops and exponentials.
 struct Level {
@@ -77,9 +75,9 @@ struct Level {
     ArrayKernel exp, exp10;
 };
 
-// The level `level`'s (built into this library: not above
-// supported_instruction_set()); level_of(math::instruction_set()) is the
-// one the exported functions run.
+// The level `level`'s (built into this library; call its loops only where
+// supported_instruction_set() is that level or above);
+// level_of(math::instruction_set()) is the one the exported functions run.
 const Level& level_of(math::InstructionSet level);
 
 }  // namespace kelmora::array

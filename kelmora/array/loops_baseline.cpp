@@ -3,18 +3,13 @@
 #include "kelmora/math/isa/baseline.hpp"
 #include "loops.hpp"
 
-namespace kelmora::array {
+namespace kelmora::array::detail {
 
 using Lanes = math::isa::baseline::Lanes2;
 
-void baseline::loadings(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
-                        const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp) {
-    detail::loadings<Lanes>(n, count, T, P, y, out, c, exp);
-}
+template void loadings<Lanes>(std::size_t, std::int64_t, const double*, const double*, const double*,
+                              const LoadingOutputs&, const LoadingCoefficients&, ArrayKernel);
+template void viscosities<Lanes>(std::size_t, std::int64_t, const double*, const double*, const ViscosityOutputs&,
+                                 const ViscosityCoefficients&, ArrayKernel);
 
-void baseline::viscosities(std::size_t n, std::int64_t count, const double* T, const double* y,
-                           const ViscosityOutputs& out, const ViscosityCoefficients& c, ArrayKernel exp10) {
-    detail::viscosities<Lanes>(n, count, T, y, out, c, exp10);
-}
-
-}  // namespace kelmora::array
+}  // namespace kelmora::array::detail

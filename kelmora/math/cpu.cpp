@@ -46,8 +46,8 @@ InstructionSet instruction_set() {
     static std::atomic<int> chosen{kUnasked};
     int level = chosen.load(std::memory_order_relaxed);
     if (level == kUnasked) {
-        level = static_cast<int>(
-            detail::chosen_instruction_set(std::getenv("KELMORA_INSTRUCTION_SET"), detail::supported_instruction_set()));
+        const char* requested = std::getenv("KELMORA_INSTRUCTION_SET");
+        level = static_cast<int>(detail::chosen_instruction_set(requested, detail::supported_instruction_set()));
         chosen.store(level, std::memory_order_relaxed);
     }
     return static_cast<InstructionSet>(level);

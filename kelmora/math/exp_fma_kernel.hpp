@@ -109,21 +109,14 @@ struct FmaTerms {
     typename L::V s, s_err, w, q, hi, scale;
 };
 
-// The terms, all lanes with |x| in [2^-54, 707].
-template <class L>
-KELMORA_INLINE FmaTerms<L> exp_fma_terms(typename L::V x, const FmaConstants<typename L::V>& K) {
+// What both fused kernels do once the reduced argument is r + rr (e^x's
+// polynomial, the table, the terms): e^(r + rr) = 1 + r + rr + Q(r), the
+// terms of 2^(j/256) e^(r + rr) for the rounding test. K: the kernel's
+// constants, with e^x's polynomial.
+template <class L, class Constants>
+KELMORA_INLINE FmaTerms<L> fma_terms_of(typename L::V r, typename L::V rr, const typename L::IntegerPart& ip,
+                                        const Constants& K) {
     using V = typename L::V;
-    const auto ip = L::integer_part(x * K.inv_step);
-    const V n = ip.n;
-
-    // t exact as in exp_kernel.hpp; r = t - n kExpStep2 rounded once, and
-    // rr = (t - r) - n kExpStep2 its rounding error (t - r is n kExpStep2
-    // plus that error, below 2^-25.8 in size, and rounds only far below the
-    // bound), so that r + rr is x - n ln2/256 but for the constant's tail.
-    const V t = L::sub_exact(x, n, K.step1);
-    const V r = L::fnma(n, K.step2, t);
-    const V rr = L::fnma(n, K.step2, t - r);
-
     // q = r^4 (c4 + c5 r + c6 r^2) + (r^2 (c2 + c3 r) + rr): the
     // polynomial, known before the table is read, with rr added in one of
     // its fused multiply-adds (no rounding more).
@@ -140,6 +133,24 @@ KELMORA_INLINE FmaTerms<L> exp_fma_terms(typename L::V x, const FmaConstants<typ
     const V s = L::fma(T.hi, r, T.hi);
     const V s_err = L::fma(T.hi, r, T.hi - s);
     return {s, s_err, w, q, T.hi, L::scale_of(ip)};
+}
+
+// The terms, all lanes with |x| in [2^-54, 707].
+template <class L>
+KELMORA_INLINE FmaTerms<L> exp_fma_terms(typename L::V x, const FmaConstants<typename L::V>& K) {
+    using V = typename L::V;
+    const auto ip = L::integer_part(x * K.inv_step);
+    const V n = ip.n;
+
+    // t exact as in exp_kernel.hpp; r = t - n kExpStep2 rounded once, and
+    // rr = (t - r) - n kExpStep2 its rounding error (t - r is n kExpStep2
+    // plus that error, below 2^-25.8 in size, and rounds only far below the
+    // bound), so that r + rr is x - n ln2/256 but for the constant's tail.
+    const V t = L::sub_exact(x, n, K.step1);
+    const V r = L::fnma(n, K.step2, t);
+    const V rr = L::fnma(n, K.step2, t - r);
+
+    return fma_terms_of<L>(r, rr, ip, K);
 }
 
 // The rounding test: the value rounded once, below and above it by eps.
@@ -182,18 +193,9 @@ KELMORA_INLINE FmaTerms<L> exp10_fma_terms(typename L::V x, const Fma10Constants
     const V r_err = L::fms(d, K.ln10, r);
     const V rr = L::fma(dd, K.ln10, L::fma(d, K.ln10_lo, r_err));
 
-    // From here exp_fma_terms: the polynomial, rr added inside it, the
+    // From here exp_fma_terms': the polynomial, rr added inside it, the
     // table's (hi, lo), lo (1 + r), and hi (1 + r) as s + s_err.
-    const V r2 = r * r;
-    const V q = L::fma(r2 * r2, L::fma(r2, K.poly[4], L::fma(K.poly[3], r, K.poly[2])),
-                       L::fma(r2, L::fma(K.poly[1], r, K.poly[0]), rr));
-
-    const isa::HiLoEntry<V> T = L::lookup_hi_lo(ip, kHiLoPow2.e);
-
-    const V w = L::fma(T.lo, r, T.lo);
-    const V s = L::fma(T.hi, r, T.hi);
-    const V s_err = L::fma(T.hi, r, T.hi - s);
-    return {s, s_err, w, q, T.hi, L::scale_of(ip)};
+    return fma_terms_of<L>(r, rr, ip, K);
 }
 
 template <class L>

@@ -185,8 +185,12 @@ struct Lanes8 {
     static KELMORA_INLINE double lane(V v, int i) { return i < 4 ? Half::lane(v.a, i) : Half::lane(v.b, i - 4); }
     static KELMORA_INLINE bool all_equal(V x, V y) { return Half::all_equal(x.a, y.a) & Half::all_equal(x.b, y.b); }
 
-    static KELMORA_INLINE V sub_exact(V c, V a, V b) { return {Half::sub_exact(c.a, a.a, b.a), Half::sub_exact(c.b, a.b, b.b)}; }
-    static KELMORA_INLINE V add_exact(V c, V a, V b) { return {Half::add_exact(c.a, a.a, b.a), Half::add_exact(c.b, a.b, b.b)}; }
+    static KELMORA_INLINE V sub_exact(V c, V a, V b) {
+        return {Half::sub_exact(c.a, a.a, b.a), Half::sub_exact(c.b, a.b, b.b)};
+    }
+    static KELMORA_INLINE V add_exact(V c, V a, V b) {
+        return {Half::add_exact(c.a, a.a, b.a), Half::add_exact(c.b, a.b, b.b)};
+    }
     static KELMORA_INLINE V fma(V a, V b, V c) { return {Half::fma(a.a, b.a, c.a), Half::fma(a.b, b.b, c.b)}; }
     static KELMORA_INLINE V fnma(V a, V b, V c) { return {Half::fnma(a.a, b.a, c.a), Half::fnma(a.b, b.b, c.b)}; }
     static KELMORA_INLINE V fms(V a, V b, V c) { return {Half::fms(a.a, b.a, c.a), Half::fms(a.b, b.b, c.b)}; }
