@@ -49,17 +49,20 @@ void fused_undecided(const double* x, double* y, typename L::V r, const bool* de
     Ten ? exp10_undecided(x, y, fast, decided, L::kCount) : exp_undecided(x, y, fast, decided, L::kCount);
 }
 
+template <class L, bool Ten>
+void fused_block_apart(const double* x, double* y);
+
 // One block of L::kCount arguments: the fast path when every argument is in
 // its range, else the blocks of the half vocabulary, or the two-lane and
-// scalar forms. The arguments are loaded before the results are stored, so
-// x == y is fine.
+// scalar forms, out of the loop's way. The arguments are loaded before the
+// results are stored, so x == y is fine.
 template <class L, bool Ten>
 KELMORA_INLINE void fused_block(const double* x, double* y) {
     const typename L::V v = L::load(x);
     if (!all_fast<L, Ten>(v)) {
         if constexpr (L::kCount > 4) {
-            fused_block<typename L::Half, Ten>(x, y);
-            fused_block<typename L::Half, Ten>(x + L::kCount / 2, y + L::kCount / 2);
+            fused_block_apart<typename L::Half, Ten>(x, y);
+            fused_block_apart<typename L::Half, Ten>(x + L::kCount / 2, y + L::kCount / 2);
         } else {
             Ten ? exp10_rest(x, y, L::kCount) : exp_rest(x, y, L::kCount);
         }
@@ -71,6 +74,12 @@ KELMORA_INLINE void fused_block(const double* x, double* y) {
     fused_undecided<L, Ten>(x, y, r, decided);
 }
 
+// The same, called rather than inlined: the rare blocks.
+template <class L, bool Ten>
+void fused_block_apart(const double* x, double* y) {
+    fused_block<L, Ten>(x, y);
+}
+
 // Blocks of L, then one of L::Half where one fits, then the rest (fewer
 // than four) in the two-lane and scalar forms.
 template <class L, bool Ten>
@@ -78,7 +87,7 @@ void fused_array(const double* x, double* y, std::size_t n) {
     std::size_t i = 0;
     for (; i + L::kCount <= n; i += L::kCount) fused_block<L, Ten>(x + i, y + i);
     if (i + L::Half::kCount <= n) {
-        fused_block<typename L::Half, Ten>(x + i, y + i);
+        fused_block_apart<typename L::Half, Ten>(x + i, y + i);
         i += L::Half::kCount;
     }
     Ten ? exp10_rest(x + i, y + i, n - i) : exp_rest(x + i, y + i, n - i);

@@ -38,7 +38,7 @@ extern const KernelConstants<isa::baseline::Double2> kExp10Pair;
 template <class L>
 KELMORA_INLINE Terms<L> exp10_terms(typename L::V x, const KernelConstants<typename L::V>& K) {
     using V = typename L::V;
-    const auto ip = L::integer_part(x * K.inv_step);
+    auto ip = L::integer_part(x * K.inv_step);  // not const: GCC then keeps it in registers
     const V n = ip.n;
 
     // d = x - n log10(2)/256 = dhh + dr as in the exp kernel: t exact (the

@@ -139,7 +139,7 @@ KELMORA_INLINE FmaTerms<L> fma_terms_of(typename L::V r, typename L::V rr, const
 template <class L>
 KELMORA_INLINE FmaTerms<L> exp_fma_terms(typename L::V x, const FmaConstants<typename L::V>& K) {
     using V = typename L::V;
-    const auto ip = L::integer_part(x * K.inv_step);
+    auto ip = L::integer_part(x * K.inv_step);  // not const: GCC then keeps it in registers
     const V n = ip.n;
 
     // t exact as in exp_kernel.hpp; r = t - n kExpStep2 rounded once, and
@@ -177,7 +177,7 @@ KELMORA_INLINE bool round_once_fma(typename L::V s, typename L::V s_err, typenam
 template <class L>
 KELMORA_INLINE FmaTerms<L> exp10_fma_terms(typename L::V x, const Fma10Constants<typename L::V>& K) {
     using V = typename L::V;
-    const auto ip = L::integer_part(x * K.inv_step);
+    auto ip = L::integer_part(x * K.inv_step);  // not const: GCC then keeps it in registers
     const V n = ip.n;
 
     const V t = L::sub_exact(x, n, K.step1);

@@ -42,7 +42,7 @@ extern const KernelConstants<isa::baseline::Double2> kExpPair;
 template <class L>
 KELMORA_INLINE Terms<L> exp_terms(typename L::V x, const KernelConstants<typename L::V>& K) {
     using V = typename L::V;
-    const auto ip = L::integer_part(x * K.inv_step);
+    auto ip = L::integer_part(x * K.inv_step);  // not const: GCC then keeps it in registers
     const V n = ip.n;
 
     // t = x - n kExpStep1 is exact: n kExpStep1 has at most 34 + 18 bits,
