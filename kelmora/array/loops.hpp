@@ -7,9 +7,10 @@
 // One block loop serves both: the states in blocks of kBlock<L>; for each
 // block the 1/T of its states (one division per L::kCount states, each
 // rounded once), the arguments of the exponentials, one call of the
-// exponentials over all of them, then each state finished. One loop
-// finishes a block and starts the next (its divisions beside the finished
-// states' products and sums, and one loop's branches for both).
+// exponentials over all of them, then each state finished. Where the job
+// asks for it (kInterleave), one loop finishes a block and starts the next
+// (its divisions beside the finished states' products and sums, and one
+// loop's branches for both).
 //
 // Each lane does the scalar arithmetic's operations (props/isotherm.hpp,
 // props/viscosity.hpp, and the derivatives' formulas below) in their order,
@@ -39,9 +40,10 @@ inline constexpr std::size_t kBlock = L::kCount <= 2 ? 16 : 64;
 template <class L>
 inline constexpr std::size_t kStates = L::kCount;  // states per step of the loop
 
-// The block loop. Job: C (components), start(k, inv) (the arguments of the
-// kStates states from k of the block, from their 1/T in one register, into
-// job.x), exponentials(count) (over job.x's first count arguments),
+// The block loop. Job: C (components), kInterleave, start(k, inv) (the
+// arguments of the kStates states from k of the block, from their 1/T in one
+// register, into job.x), exponentials(count) (over job.x's first count
+// arguments),
 // finish(first, k, inv) and finish_last(first, k, m, inv) (the states from
 // k of the block from `first`, a step's worth or the last m - k of them).
 template <class L, class Job>
@@ -77,7 +79,7 @@ void run_blocks(std::size_t n, const double* T, Job& job) {
         const double* r_in = inv[at];
         double* r_out = inv[at ^ 1];
         job.exponentials(Job::C * steps(m));
-        for (k = 0; k + S <= m && k + S <= m_next; k += S) {
+        for (k = 0; Job::kInterleave && k + S <= m && k + S <= m_next; k += S) {
             job.finish(first, k, r_in);
             start(T + next + k, k, r_out);
         }
@@ -130,6 +132,9 @@ template <class L, int Components>
 struct LoadingJob {
     using V = typename L::V;
     static constexpr std::size_t C = Components, S = kStates<L>;
+    // The next block started after this one is finished: over 10^6 states
+    // the loading was 5 % slower with the two interleaved.
+    static constexpr bool kInterleave = false;
     // A step's states in registers of L::kCount / C states each.
     static constexpr std::size_t kPerRegister = L::kCount / C, kRegisters = S / kPerRegister;
 
@@ -168,6 +173,11 @@ struct LoadingJob {
     // state).
     void finish_register(const double* ep, const double* pp, const double* yp, const double* ip,
                          const LoadingOutputs& o) const {
+        // The job's values as locals: the stores below may alias the job
+        // (its address has gone to the exponentials), so members would be
+        // read again after each of them.
+        const V a = this->a, b = this->b, ratio = this->ratio, zero = this->zero, one = this->one;
+        const bool any_derivative = this->any_derivative;
         const V ev = L::load(ep), yv = L::load(yp);
         V pv, inv;
         if constexpr (C == 2) {
@@ -261,6 +271,8 @@ template <class L, int Components>
 struct ViscosityJob {
     using V = typename L::V;
     static constexpr std::size_t C = Components, S = kStates<L>;
+    // The next block's divisions beside this one's products and sums.
+    static constexpr bool kInterleave = true;
 
     const double* y;
     ViscosityOutputs out;
