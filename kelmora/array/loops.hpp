@@ -169,10 +169,9 @@ struct LoadingJob {
     void exponentials(std::size_t count) { exp(x, e, count); }
 
     // One register's states: their factors e, pressures p (one per state),
-    // mole fractions and 1/T, into the outputs o (at the register's first
-    // state).
+    // mole fractions and 1/T; their outputs into o from state i on.
     void finish_register(const double* ep, const double* pp, const double* yp, const double* ip,
-                         const LoadingOutputs& o) const {
+                         const LoadingOutputs& o, std::size_t i) const {
         // The job's values as locals: the stores below may alias the job
         // (its address has gone to the exponentials), so members would be
         // read again after each of them.
@@ -196,43 +195,41 @@ struct LoadingJob {
         if constexpr (C == 2) E = one + L::first_of_pairs((zero + hB) + L::swap_pairs(hB));
         else E = one + (zero + hB);
         const V q = num / E;
-        L::store(o.q, q);
+        L::store(o.q + C * i, q);
         if (!any_derivative) return;
         const V w = one / E;
-        if (o.dP) L::store(o.dP, (((ev * yv) * a) * w) * w);
+        if (o.dP) L::store(o.dP + C * i, (((ev * yv) * a) * w) * w);
         if (o.dT) {
             V g = ratio;
             if constexpr (C == 2) g = ratio + L::swap_pairs(hB) * (ratio - L::swap_pairs(ratio));
-            L::store(o.dT, -((((q * g) * w) * inv) * inv));
+            L::store(o.dT + C * i, -((((q * g) * w) * inv) * inv));
         }
         if (o.dy) {
             const V f = ev * pv;
             if constexpr (C == 2) {
                 const V diagonal = (((f * a) * (one + L::swap_pairs(hB))) * w) * w;
                 const V across = -((q * L::swap_pairs(b * f)) * w);
-                L::store_cross(o.dy, diagonal, across);
+                L::store_cross(o.dy + C * C * i, diagonal, across);
             } else {
-                L::store(o.dy, (((f * a) * one) * w) * w);
+                L::store(o.dy + C * C * i, (((f * a) * one) * w) * w);
             }
         }
     }
 
-    // The step's states from k of the block from `first`, their inputs and
-    // outputs at (P, y, outputs) as the arrays hold them from that state on.
-    void finish_step(std::size_t k, const double* pp, const double* yp, const double* inv,
-                     const LoadingOutputs& o) const {
+    // The step's states from k of the block, their inputs at (pp, yp) as
+    // the arrays hold them from the first of them on, their outputs into o
+    // from state i on.
+    void finish_step(std::size_t k, const double* pp, const double* yp, const double* inv, const LoadingOutputs& o,
+                     std::size_t i) const {
         for (std::size_t g = 0; g < kRegisters; ++g) {
             const std::size_t s = g * kPerRegister;  // the register's first state in the step
-            const auto at = [&](double* p, std::size_t width) { return p ? p + s * width : p; };
-            finish_register(e + C * (k + s), pp + s, yp + C * s, inv + k + s,
-                            {at(o.q, C), at(o.dT, C), at(o.dP, C), at(o.dy, C * C)});
+            finish_register(e + C * (k + s), pp + s, yp + C * s, inv + k + s, o, i + s);
         }
     }
 
     void finish(std::size_t first, std::size_t k, const double* inv) const {
         const std::size_t i = first + k;
-        const auto at = [&](double* p, std::size_t width) { return p ? p + i * width : p; };
-        finish_step(k, P + i, y + C * i, inv, {at(out.q, C), at(out.dT, C), at(out.dP, C), at(out.dy, C * C)});
+        finish_step(k, P + i, y + C * i, inv, out, i);
     }
 
     void finish_last(std::size_t first, std::size_t k, std::size_t m, const double* inv) const {
@@ -241,7 +238,7 @@ struct LoadingJob {
         double pp[S], yp[C * S], q[C * S], dT[C * S], dP[C * S], dy[C * C * S];
         last.gather(pp, P + i, 1);
         last.gather(yp, y + C * i, C);
-        finish_step(k, pp, yp, inv, {q, out.dT ? dT : nullptr, out.dP ? dP : nullptr, out.dy ? dy : nullptr});
+        finish_step(k, pp, yp, inv, {q, out.dT ? dT : nullptr, out.dP ? dP : nullptr, out.dy ? dy : nullptr}, 0);
         const auto at = [&](double* p, std::size_t width) { return p ? p + i * width : p; };
         last.scatter(at(out.q, C), q, C);
         last.scatter(at(out.dT, C), dT, C);
