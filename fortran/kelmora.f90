@@ -73,7 +73,10 @@ module kelmora
     ! Component molecular weights: writes nothing; the output keeps its contents.
     procedure(kelmora_entry), bind(C, name="QUORAX_PUMOLWTS") :: quorax_pumolwts
 
-    ! The array library.
+    ! The array library. Each function has an interface of its own, even where
+    ! two take the same arguments (kelmora_enthalpy, kelmora_heat_capacity):
+    ! the dummy arguments are named as in kelmora_array.h, and those names are
+    ! the keywords a caller passes an optional derivative by.
     interface
         ! Mean molecular weight mw(i) of each state, g/mol.
         integer(c_int) function kelmora_molecular_weight(n, count, y, mw) &
