@@ -359,4 +359,12 @@ void viscosities(std::size_t n, std::int64_t count, const double* T, const doubl
     }
 }
 
+// The loops of a level, instantiated for its lane vocabulary `Lanes` (one
+// line in the level's object, inside namespace kelmora::array::detail).
+#define KELMORA_ARRAY_LOOPS_FOR(Lanes)                                                                         \
+    template void loadings<Lanes>(std::size_t, std::int64_t, const double*, const double*, const double*,     \
+                                  const LoadingOutputs&, const LoadingCoefficients&, ArrayKernel);            \
+    template void viscosities<Lanes>(std::size_t, std::int64_t, const double*, const double*,                 \
+                                     const ViscosityOutputs&, const ViscosityCoefficients&, ArrayKernel);
+
 }  // namespace kelmora::array::detail

@@ -9,11 +9,6 @@
 
 namespace kelmora::array::detail {
 
-using Lanes = math::isa::avx2_fma::Lanes4;
-
-template void loadings<Lanes>(std::size_t, std::int64_t, const double*, const double*, const double*,
-                              const LoadingOutputs&, const LoadingCoefficients&, ArrayKernel);
-template void viscosities<Lanes>(std::size_t, std::int64_t, const double*, const double*, const ViscosityOutputs&,
-                                 const ViscosityCoefficients&, ArrayKernel);
+KELMORA_ARRAY_LOOPS_FOR(math::isa::avx2_fma::Lanes4)
 
 }  // namespace kelmora::array::detail

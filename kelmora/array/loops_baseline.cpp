@@ -5,11 +5,6 @@
 
 namespace kelmora::array::detail {
 
-using Lanes = math::isa::baseline::Lanes2;
-
-template void loadings<Lanes>(std::size_t, std::int64_t, const double*, const double*, const double*,
-                              const LoadingOutputs&, const LoadingCoefficients&, ArrayKernel);
-template void viscosities<Lanes>(std::size_t, std::int64_t, const double*, const double*, const ViscosityOutputs&,
-                                 const ViscosityCoefficients&, ArrayKernel);
+KELMORA_ARRAY_LOOPS_FOR(math::isa::baseline::Lanes2)
 
 }  // namespace kelmora::array::detail

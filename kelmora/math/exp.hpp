@@ -85,25 +85,27 @@ inline bool both_in_exp10_fast_range(double a, double b) {
 
 }  // namespace detail
 
-inline Pair exp(Pair x) {
+namespace detail {
+
+// Both lanes in the fast path, else the scalar forms lane by lane.
+template <bool Ten>
+inline Pair two_lanes(Pair x) {
     using L = isa::baseline::Lanes2;
-    if (!detail::both_in_exp_fast_range(x.first, x.second)) return detail::exp_outside(x);
+    if (!(Ten ? both_in_exp10_fast_range(x.first, x.second) : both_in_exp_fast_range(x.first, x.second)))
+        return Ten ? exp10_outside(x) : exp_outside(x);
+    const L::V v = L::pack(x.first, x.second);
     L::V y;
     bool decided[2];
-    if (detail::exp_fast<L>(L::pack(x.first, x.second), detail::kExpPair, y, decided))
+    if (Ten ? exp10_fast<L>(v, kExp10Pair, y, decided) : exp_fast<L>(v, kExpPair, y, decided))
         return {L::lane(y, 0), L::lane(y, 1)};
-    return detail::exp_undecided(x, {L::lane(y, 0), L::lane(y, 1)}, decided);
+    const Pair fast{L::lane(y, 0), L::lane(y, 1)};
+    return Ten ? exp10_undecided(x, fast, decided) : exp_undecided(x, fast, decided);
 }
 
-inline Pair exp10(Pair x) {
-    using L = isa::baseline::Lanes2;
-    if (!detail::both_in_exp10_fast_range(x.first, x.second)) return detail::exp10_outside(x);
-    L::V y;
-    bool decided[2];
-    if (detail::exp10_fast<L>(L::pack(x.first, x.second), detail::kExp10Pair, y, decided))
-        return {L::lane(y, 0), L::lane(y, 1)};
-    return detail::exp10_undecided(x, {L::lane(y, 0), L::lane(y, 1)}, decided);
-}
+}  // namespace detail
+
+inline Pair exp(Pair x) { return detail::two_lanes<false>(x); }
+inline Pair exp10(Pair x) { return detail::two_lanes<true>(x); }
 
 // y[i] = e^x[i] and 10^x[i] for i < count, count 1 or 2 (two lanes at once).
 inline void exp_each(const double* x, double* y, std::int64_t count) {

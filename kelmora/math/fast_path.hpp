@@ -1,7 +1,10 @@
 // What the fast paths of e^x and 10^x share, whatever the lane vocabulary
 // (isa/README.md) they are instantiated for: the ranges they take, the eps
 // of their rounding tests, and the test itself. The kernels each follow a
-// proof of their own (proofs/proofs.list), operation for operation.
+// proof of their own (proofs/proofs.list), operation for operation: that is
+// why exp_kernel.hpp and exp10_kernel.hpp (and the two fused kernels'
+// reductions) are alike line for line but written out each, not one
+// template over the function.
 #pragma once
 
 #include <cstdint>
