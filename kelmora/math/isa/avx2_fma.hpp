@@ -183,7 +183,10 @@ struct Lanes8 {
         Half::store(p + 4, v.b);
     }
     static KELMORA_INLINE double lane(V v, int i) { return i < 4 ? Half::lane(v.a, i) : Half::lane(v.b, i - 4); }
-    static KELMORA_INLINE bool all_equal(V x, V y) { return Half::all_equal(x.a, y.a) & Half::all_equal(x.b, y.b); }
+    // Both halves' tests, without a branch between them.
+    static KELMORA_INLINE bool all_equal(V x, V y) {
+        return (int(Half::all_equal(x.a, y.a)) & int(Half::all_equal(x.b, y.b))) != 0;
+    }
 
     static KELMORA_INLINE V sub_exact(V c, V a, V b) {
         return {Half::sub_exact(c.a, a.a, b.a), Half::sub_exact(c.b, a.b, b.b)};
