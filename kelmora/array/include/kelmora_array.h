@@ -25,7 +25,11 @@
  * docs/model.md; where a derivative is infinite or undefined (T = 0,
  * 1 + the competition sum = 0) the result is what IEEE arithmetic gives.
  *
- * No state, no allocation, no locks: any thread may call at any time. The
+ * No allocation, no locks: any thread may call at any time. The one state is
+ * the instruction set the loops run (kelmora_instruction_set), decided at
+ * the first call that needs it from what the processor and the operating
+ * system support and the environment variable KELMORA_INSTRUCTION_SET, and
+ * then kept for the process; every set gives the same bits. The
  * floating-point control state is the caller's and is never changed.
  */
 #ifndef KELMORA_ARRAY_H
@@ -94,6 +98,14 @@ KELMORA_ARRAY_API const char *kelmora_error_message(int code);
 
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
 KELMORA_ARRAY_API const char *kelmora_version(void);
+
+/* The instruction set the loops run in this process (a static string):
+ * "avx2-fma" (AVX2 with FMA, four lanes) where the processor and the
+ * operating system support it, else "baseline" (SSE2 on x86-64, two lanes).
+ * KELMORA_INSTRUCTION_SET=baseline in the environment, read once at the
+ * first call that needs it, lowers it to "baseline"; a value that names no
+ * set, or a set above the one here, is ignored. */
+KELMORA_ARRAY_API const char *kelmora_instruction_set(void);
 
 #ifdef __cplusplus
 }
