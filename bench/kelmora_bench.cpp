@@ -52,7 +52,7 @@
 #include "kelmora/math/array.hpp"
 #include "entry_table.hpp"
 #include "kelmora/math/exp.hpp"
-#include "kelmora/props/components.hpp"
+#include "kelmora/props/builtin.hpp"
 #include "loader.hpp"
 
 namespace {
@@ -619,33 +619,33 @@ const ArrayFunction kArrayFunctions[] = {
     {"kelmora_molecular_weight", "QUORAX_PUAVMOLW", true,
      [](const ArrayInputs& in, ArrayOutputs& out, bool) {
          static auto* f = array_function<decltype(kelmora_molecular_weight)>("kelmora_molecular_weight");
-         return f(in.T.size(), 2, in.y.data(), out.v.data());
+         return f(nullptr, in.T.size(), 2, in.y.data(), out.v.data());
      }},
     {"kelmora_enthalpy", "QUORAX_PUGENTHM", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_enthalpy)>("kelmora_enthalpy");
-         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
      }},
     {"kelmora_heat_capacity", "QUORAX_PUGHCAPMCV", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_heat_capacity)>("kelmora_heat_capacity");
-         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
      }},
     {"kelmora_loading", "QUORAX_PUGISOPP", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_loading)>("kelmora_loading");
-         return f(in.T.size(), 2, in.T.data(), in.P.data(), in.y.data(), out.v.data(), when(d, out.d1),
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.P.data(), in.y.data(), out.v.data(), when(d, out.d1),
                   when(d, out.d2), when(d, out.d3));
      }},
     {"kelmora_mass_transfer", "QUORAX_PUGMTC", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_mass_transfer)>("kelmora_mass_transfer");
-         return f(in.T.size(), 2, in.P.data(), out.v.data(), when(d, out.d1));
+         return f(nullptr, in.T.size(), 2, in.P.data(), out.v.data(), when(d, out.d1));
      }},
     {"kelmora_viscosity", "QUORAX_PUGVISC", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_viscosity)>("kelmora_viscosity");
-         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
      }},
 };
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../props/components.hpp"
+
 namespace kelmora::array {
 
 // Where the loops write; a null derivative array is not computed.
@@ -19,12 +21,12 @@ struct LoadingOutputs {
 namespace detail {
 
 // count 1 or 2, the inputs and q given (kelmora_loading checks them).
-void loadings_two_lanes(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+void loadings_two_lanes(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
                         const LoadingOutputs& out);
 
 #if defined(KELMORA_MATH_AVX2)
 // Two components; call only where four_lanes_usable() (paths.hpp).
-void loadings_four_lanes(std::size_t n, const double* T, const double* P, const double* y,
+void loadings_four_lanes(const data::DataSet& ds, std::size_t n, const double* T, const double* P, const double* y,
                          const LoadingOutputs& out);
 #endif
 

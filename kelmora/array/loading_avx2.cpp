@@ -30,12 +30,12 @@ KELMORA_AVX2 inline __m256d negated(__m256d v) { return _mm256_xor_pd(v, _mm256_
 // The derivatives of states i and i + 1 (loading_terms.hpp's derivatives2,
 // lane for lane) from their factors e, loadings q, h(j) ISOB(j), the
 // pressures and 1/T in both lanes of each state, and 1 + D likewise.
-KELMORA_AVX2 inline void derivatives4(__m256d ev, __m256d qv, __m256d hB, __m256d pv, __m256d yv,
+KELMORA_AVX2 inline void derivatives4(const data::DataSet& ds, __m256d ev, __m256d qv, __m256d hB, __m256d pv, __m256d yv,
                                       __m256d inv, __m256d E, __m256d r, std::size_t i,
                                       const LoadingOutputs& out) {
     const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d A = _mm256_setr_pd(ISOA[0], ISOA[1], ISOA[0], ISOA[1]);
-    const __m256d B = _mm256_setr_pd(ISOB[0], ISOB[1], ISOB[0], ISOB[1]);
+    const __m256d A = _mm256_setr_pd(ds.ISOA[0], ds.ISOA[1], ds.ISOA[0], ds.ISOA[1]);
+    const __m256d B = _mm256_setr_pd(ds.ISOB[0], ds.ISOB[1], ds.ISOB[0], ds.ISOB[1]);
     const __m256d w = _mm256_div_pd(one, E);
     if (out.dP) {
         const __m256d d = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(ev, yv), A), w), w);
@@ -60,17 +60,17 @@ KELMORA_AVX2 inline void derivatives4(__m256d ev, __m256d qv, __m256d hB, __m256
     }
 }
 
-KELMORA_AVX2 void loadings4(std::size_t n, const double* T, const double* P, const double* y,
+KELMORA_AVX2 void loadings4(const data::DataSet& ds, std::size_t n, const double* T, const double* P, const double* y,
                             const LoadingOutputs& out) {
     // The quotients ISOHEAT/RGAS, rounded in the caller's mode as the entry
     // point rounds them.
-    const double ratio[2] = {iso::heat_ratio(0), iso::heat_ratio(1)};
+    const double ratio[2] = {iso::heat_ratio(ds, 0), iso::heat_ratio(ds, 1)};
     const bool any_derivative = out.dT || out.dP || out.dy;
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
     const __m256d r = _mm256_setr_pd(ratio[0], ratio[1], ratio[0], ratio[1]);
-    const __m256d reference = _mm256_set1_pd(data::RECIP_TREFISO);
-    const __m256d A = _mm256_setr_pd(ISOA[0], ISOA[1], ISOA[0], ISOA[1]);
-    const __m256d B = _mm256_setr_pd(ISOB[0], ISOB[1], ISOB[0], ISOB[1]);
+    const __m256d reference = _mm256_set1_pd(ds.RECIP_TREFISO);
+    const __m256d A = _mm256_setr_pd(ds.ISOA[0], ds.ISOA[1], ds.ISOA[0], ds.ISOA[1]);
+    const __m256d B = _mm256_setr_pd(ds.ISOB[0], ds.ISOB[1], ds.ISOB[0], ds.ISOB[1]);
     for (std::size_t first = 0; first < n; first += kBlock4) {
         const std::size_t m = std::min(kBlock4, n - first);
         double inv[kBlock4], x[kBlock4 * 2], e[kBlock4 * 2];
@@ -80,7 +80,7 @@ KELMORA_AVX2 void loadings4(std::size_t n, const double* T, const double* P, con
         for (k = 0; k + 2 <= m; k += 2)
             _mm256_storeu_pd(x + 2 * k, _mm256_mul_pd(r, _mm256_sub_pd(twice(inv + k), reference)));
         for (; k < m; ++k) {
-            const double c = iso::offset(inv[k]);
+            const double c = iso::offset(ds, inv[k]);
             for (int j = 0; j < 2; ++j) x[k * 2 + j] = iso::exponent(ratio[j], c);
         }
         exp_block(x, e, m * 2);
@@ -96,24 +96,24 @@ KELMORA_AVX2 void loadings4(std::size_t n, const double* T, const double* P, con
             const __m256d E = _mm256_add_pd(one, _mm256_movedup_pd(d));
             const __m256d q = _mm256_div_pd(num, E);
             _mm256_storeu_pd(out.q + 2 * i, q);
-            if (any_derivative) derivatives4(ev, q, hB, pv, yv, twice(inv + k), E, r, i, out);
+            if (any_derivative) derivatives4(ds, ev, q, hB, pv, yv, twice(inv + k), E, r, i, out);
         }
         if (k < m) {  // an odd last state
             const std::size_t i = first + k;
             const Lanes2 ev = load2(e + 2 * k), yv = load2(y + 2 * i);
-            const Terms2 t = terms2(ev, P[i], yv);
+            const Terms2 t = terms2(ds, ev, P[i], yv);
             const Lanes2 qv = loadings2(t);
             store2(out.q + 2 * i, qv);
-            if (any_derivative) derivatives2(t, ev, qv, P[i], yv, inv[k], load2(ratio), i, out);
+            if (any_derivative) derivatives2(ds, t, ev, qv, P[i], yv, inv[k], load2(ratio), i, out);
         }
     }
 }
 
 }  // namespace
 
-void detail::loadings_four_lanes(std::size_t n, const double* T, const double* P, const double* y,
+void detail::loadings_four_lanes(const data::DataSet& ds, std::size_t n, const double* T, const double* P, const double* y,
                                  const LoadingOutputs& out) {
-    loadings4(n, T, P, y, out);
+    loadings4(ds, n, T, P, y, out);
 }
 
 }  // namespace kelmora::array

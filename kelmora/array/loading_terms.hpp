@@ -12,9 +12,6 @@
 
 namespace kelmora::array::loading_lanes {
 
-using data::ISOA;
-using data::ISOB;
-
 // `swapped` puts the other component's value in each lane.
 using Lanes2 = double __attribute__((vector_size(16)));
 inline Lanes2 swapped(Lanes2 v) { return Lanes2{v[1], v[0]}; }
@@ -32,8 +29,8 @@ struct Terms2 {
     double d;
 };
 
-inline Terms2 terms2(Lanes2 e, double p, Lanes2 y) {
-    const Lanes2 A{ISOA[0], ISOA[1]}, B{ISOB[0], ISOB[1]};
+inline Terms2 terms2(const data::DataSet& ds, Lanes2 e, double p, Lanes2 y) {
+    const Lanes2 A{ds.ISOA[0], ds.ISOA[1]}, B{ds.ISOB[0], ds.ISOB[1]};
     Terms2 t;
     t.h = (e * p) * y;
     t.num = t.h * A;
@@ -47,10 +44,10 @@ inline Lanes2 loadings2(const Terms2& t) { return t.num / (1.0 + t.d); }
 // State i's derivatives (formulas in loading_lanes.cpp), from its terms, its
 // factors e, loadings q, pressure, mole fractions, 1/T and the quotients
 // ISOHEAT/RGAS.
-inline void derivatives2(const Terms2& t, Lanes2 ev, Lanes2 qv, double p, Lanes2 yv, double reciprocal_T,
+inline void derivatives2(const data::DataSet& ds, const Terms2& t, Lanes2 ev, Lanes2 qv, double p, Lanes2 yv, double reciprocal_T,
                          Lanes2 r, std::size_t i, const LoadingOutputs& out) {
     const double w = 1.0 / (1.0 + t.d);
-    const Lanes2 A{ISOA[0], ISOA[1]}, B{ISOB[0], ISOB[1]};
+    const Lanes2 A{ds.ISOA[0], ds.ISOA[1]}, B{ds.ISOB[0], ds.ISOB[1]};
     if (out.dP) store2(out.dP + 2 * i, (((ev * yv) * A) * w) * w);
     const Lanes2 hB = t.h * B;  // ISOB(k) h(k)
     if (out.dT) {

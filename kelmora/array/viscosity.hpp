@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../props/components.hpp"
+
 namespace kelmora::array {
 
 // Where the loops write; a null derivative array is not computed.
@@ -18,12 +20,12 @@ struct ViscosityOutputs {
 namespace detail {
 
 // count 1 or 2, the inputs and mu given (kelmora_viscosity checks them).
-void viscosities_two_lanes(std::size_t n, std::int64_t count, const double* T, const double* y,
+void viscosities_two_lanes(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T, const double* y,
                            const ViscosityOutputs& out);
 
 #if defined(KELMORA_MATH_AVX2)
 // Two components; call only where four_lanes_usable() (paths.hpp).
-void viscosities_four_lanes(std::size_t n, const double* T, const double* y, const ViscosityOutputs& out);
+void viscosities_four_lanes(const data::DataSet& ds, std::size_t n, const double* T, const double* y, const ViscosityOutputs& out);
 #endif
 
 }  // namespace detail

@@ -23,7 +23,6 @@ namespace {
 using namespace lanes4;
 namespace vis = props::viscosity;
 using data::KILO;
-using data::VISA;
 
 // sum_j a(j) b(j) from 0.0 in component order for four states, from the
 // products a(j) b(j) of states 1, 2 (p) and 3, 4 (q), in state order.
@@ -34,11 +33,11 @@ KELMORA_AVX2 inline __m256d sums(__m256d p, __m256d q) {
     return _mm256_permute4x64_pd(s, 0b11011000);
 }
 
-KELMORA_AVX2 void viscosities4(std::size_t n, const double* T, const double* y, const ViscosityOutputs& out) {
-    const double rb[2] = {vis::reciprocal_b(0), vis::reciprocal_b(1)};
+KELMORA_AVX2 void viscosities4(const data::DataSet& ds, std::size_t n, const double* T, const double* y, const ViscosityOutputs& out) {
+    const double rb[2] = {vis::reciprocal_b(ds, 0), vis::reciprocal_b(ds, 1)};
     const __m256d kilo = _mm256_set1_pd(KILO);
     const __m256d ln10 = _mm256_set1_pd(math::tables::kLn10);
-    const __m256d A = _mm256_setr_pd(VISA[0], VISA[1], VISA[0], VISA[1]);
+    const __m256d A = _mm256_setr_pd(ds.VISA[0], ds.VISA[1], ds.VISA[0], ds.VISA[1]);
     const __m256d b = _mm256_setr_pd(rb[0], rb[1], rb[0], rb[1]);
     // A block's 1/T (two blocks': the one being finished, the next one
     // being started), its arguments and its 10^x.
@@ -59,7 +58,7 @@ KELMORA_AVX2 void viscosities4(std::size_t n, const double* T, const double* y, 
         for (; k + 2 <= m; k += 2)
             _mm256_storeu_pd(x + 2 * k, _mm256_mul_pd(A, _mm256_sub_pd(twice(r_out + k), b)));
         for (; k < m; ++k)
-            for (int j = 0; j < 2; ++j) x[k * 2 + j] = vis::exponent(j, r_out[k], rb[j]);
+            for (int j = 0; j < 2; ++j) x[k * 2 + j] = vis::exponent(ds, j, r_out[k], rb[j]);
     };
     // mu, and the derivatives asked for, of the four states from first + k.
     const auto finish4 = [&](std::size_t first, std::size_t k, const double* r_in) KELMORA_AVX2 {
@@ -101,7 +100,7 @@ KELMORA_AVX2 void viscosities4(std::size_t n, const double* T, const double* y, 
         const std::size_t both = k;
         for (; k + 4 <= m; k += 4) finish4(first, k, r_in);
         for (; k < m; ++k)
-            viscosity_state::finish<2>(v + 2 * k, y + 2 * (first + k), r_in[k], first + k, out.mu, out.dT, out.dy);
+            viscosity_state::finish<2>(ds, v + 2 * k, y + 2 * (first + k), r_in[k], first + k, out.mu, out.dT, out.dy);
         for (k = both; k + 4 <= m_next; k += 4) start4(next, k, r_out);
         start_rest(next, k, m_next, r_out);
         first = next;
@@ -112,8 +111,8 @@ KELMORA_AVX2 void viscosities4(std::size_t n, const double* T, const double* y, 
 
 }  // namespace
 
-void detail::viscosities_four_lanes(std::size_t n, const double* T, const double* y, const ViscosityOutputs& out) {
-    viscosities4(n, T, y, out);
+void detail::viscosities_four_lanes(const data::DataSet& ds, std::size_t n, const double* T, const double* y, const ViscosityOutputs& out) {
+    viscosities4(ds, n, T, y, out);
 }
 
 }  // namespace kelmora::array

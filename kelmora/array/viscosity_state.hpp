@@ -1,6 +1,6 @@
 // One state of the viscosity loops, as the entry point computes it: shared
-// by the two-lane loops and by the four-lane loops, which finish the last
-// states of a block with it.
+// by the two-lane loops, the four-lane loops, which finish the last states
+// of a block with it, and the loops of any count.
 #pragma once
 
 #include <cstddef>
@@ -10,21 +10,25 @@
 
 namespace kelmora::array::viscosity_state {
 
-// State i from its values v (centipoise), mole fractions y and 1/T; dT and
-// dy may be null.
-template <int C>
-inline void finish(const double* v, const double* y, double reciprocal_T, std::size_t i, double* mu,
-                   double* dT, double* dy) {
-    using data::KILO;
-    using data::VISA;
+// State i from its values v (centipoise), mole fractions y and 1/T, for C
+// components; dT and dy may be null.
+template <class Count>
+inline void finish_count(const data::DataSet& ds, const double* v, const double* y, double reciprocal_T,
+                         std::size_t i, double* mu, double* dT, double* dy, Count C) {
     mu[i] = props::viscosity::mixture(v, y, C);
     if (dT) {
         double s = 0.0;
-        for (int j = 0; j < C; ++j) s = s + (VISA[j] * v[j]) * y[j];
-        dT[i] = -((((s * KILO) * math::tables::kLn10) * reciprocal_T) * reciprocal_T);
+        for (std::int64_t j = 0; j < C; ++j) s = s + (ds.VISA[j] * v[j]) * y[j];
+        dT[i] = -((((s * data::KILO) * math::tables::kLn10) * reciprocal_T) * reciprocal_T);
     }
     if (dy)
-        for (int j = 0; j < C; ++j) dy[i * C + j] = v[j] * KILO;
+        for (std::int64_t j = 0; j < C; ++j) dy[i * std::size_t(C) + std::size_t(j)] = v[j] * data::KILO;
+}
+
+template <int C>
+inline void finish(const data::DataSet& ds, const double* v, const double* y, double reciprocal_T, std::size_t i,
+                   double* mu, double* dT, double* dy) {
+    finish_count(ds, v, y, reciprocal_T, i, mu, dT, dy, C);
 }
 
 }  // namespace kelmora::array::viscosity_state

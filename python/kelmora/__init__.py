@@ -19,11 +19,16 @@ With derivatives=True a function returns a named tuple of the value and its anal
 derivatives. Bad input raises ValueError; NaN and infinities pass through as the library
 gives them; the caller's arrays are never modified.
 
+Every function takes data_set= (a DataSet: DataSet.read(path) of a data set file,
+DataSet.parse(text), or builtin(), the data set the library was built with, which None
+means); the count is then 1 to the data set's count, its first components in its order.
+
 The library is the copy inside this package, opened by its full path on first use; load(path)
 switches to another file. library_path() says which file is in use, and __version__ is its
 version.
 """
 
+from ._data_set import DataSet, builtin
 from ._library import library_path, load
 from ._properties import (Enthalpy, HeatCapacity, Loading, MassTransfer, Viscosity, enthalpy,
                           heat_capacity, heat_of_adsorption, loading, mass_transfer,
@@ -33,7 +38,7 @@ __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
     "mass_transfer", "viscosity",
     "Enthalpy", "HeatCapacity", "Loading", "MassTransfer", "Viscosity",
-    "load", "library_path",
+    "load", "library_path", "DataSet", "builtin",
 ]
 
 

@@ -22,9 +22,9 @@ def library_file_name(platform: str = sys.platform) -> str:
     if platform == "win32" or platform == "cygwin":
         return "kelmora_array.dll"
     if platform == "darwin":
-        return "libkelmora_array.1.dylib"
+        return "libkelmora_array.2.dylib"
     # ELF systems: the run-time name (SONAME) of the library's major version.
-    return "libkelmora_array.so.1"
+    return "libkelmora_array.so.2"
 
 
 _SIZE = ctypes.c_size_t
@@ -32,14 +32,29 @@ _COUNT = ctypes.c_int64
 _PTR = ctypes.c_void_p
 
 # Argument types of the array interface (kelmora_array.h); every function returns an int status.
+# The first argument of each is the data set (NULL: the built-in one).
 _SIGNATURES = {
-    "kelmora_molecular_weight": (_SIZE, _COUNT, _PTR, _PTR),
-    "kelmora_heat_of_adsorption": (_COUNT, _PTR),
-    "kelmora_enthalpy": (_SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR),
-    "kelmora_heat_capacity": (_SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR),
-    "kelmora_loading": (_SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR, _PTR, _PTR, _PTR),
-    "kelmora_mass_transfer": (_SIZE, _COUNT, _PTR, _PTR, _PTR),
-    "kelmora_viscosity": (_SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR, _PTR),
+    "kelmora_molecular_weight": (_PTR, _SIZE, _COUNT, _PTR, _PTR),
+    "kelmora_heat_of_adsorption": (_PTR, _COUNT, _PTR),
+    "kelmora_enthalpy": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR),
+    "kelmora_heat_capacity": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR),
+    "kelmora_loading": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR, _PTR, _PTR, _PTR),
+    "kelmora_mass_transfer": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR),
+    "kelmora_viscosity": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR, _PTR),
+}
+
+# The data set functions: (argument types, result type).
+_DATA_SET_SIGNATURES = {
+    "kelmora_builtin": ((), _PTR),
+    "kelmora_data_set_read": ((ctypes.c_char_p, ctypes.POINTER(_PTR), ctypes.c_char_p, _SIZE), ctypes.c_int),
+    "kelmora_data_set_parse": ((ctypes.c_char_p, _SIZE, ctypes.POINTER(_PTR), ctypes.c_char_p, _SIZE),
+                               ctypes.c_int),
+    "kelmora_data_set_free": ((_PTR,), None),
+    "kelmora_data_set_name": ((_PTR,), ctypes.c_char_p),
+    "kelmora_component_count": ((_PTR,), _COUNT),
+    "kelmora_component_name": ((_PTR, _COUNT), ctypes.c_char_p),
+    "kelmora_data_set_get": ((_PTR, _COUNT, ctypes.c_char_p, ctypes.POINTER(ctypes.c_double)), ctypes.c_int),
+    "kelmora_data_set_set": ((_PTR, _COUNT, ctypes.c_char_p, ctypes.c_double), ctypes.c_int),
 }
 
 
@@ -57,6 +72,11 @@ class Library:
             function = _function(dll, path, name)
             function.argtypes = argtypes
             function.restype = ctypes.c_int
+            setattr(self, name[len("kelmora_"):], function)
+        for name, (argtypes, restype) in _DATA_SET_SIGNATURES.items():
+            function = _function(dll, path, name)
+            function.argtypes = argtypes
+            function.restype = restype
             setattr(self, name[len("kelmora_"):], function)
         message = _function(dll, path, "kelmora_error_message")
         message.argtypes = (ctypes.c_int,)
@@ -118,7 +138,7 @@ def load(path: Union[str, "os.PathLike[str]"]) -> str:
     """Use the kelmora_array library at `path` from now on, in place of the package's copy.
 
     `path` names the file itself (absolute, or relative to the current folder, with at least
-    one folder in it: "./libkelmora_array.so.1"); a bare file name is refused, since the
+    one folder in it: "./libkelmora_array.so.2"); a bare file name is refused, since the
     platform's loader would search for it. Returns the library's version. Raises ValueError for
     a bare name, FileNotFoundError when there is no such file, OSError when the file is not a
     loadable kelmora_array library (the library in use is then unchanged).

@@ -17,7 +17,7 @@ from typing import NamedTuple, Optional, Tuple, Union
 import numpy as np
 import numpy.typing as npt
 
-from . import _library
+from . import _data_set, _library
 
 __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
@@ -87,24 +87,24 @@ def _array(name: str, value: npt.ArrayLike) -> np.ndarray:
     return a
 
 
-def _count(count: object) -> int:
+def _count(count: object, limit: int) -> int:
     if not isinstance(count, (bool, np.bool_)):
         try:
             c = operator.index(count)  # type: ignore[arg-type]
         except TypeError:
             c = None
-        if c in (1, 2):
+        if c is not None and 1 <= c <= limit:
             return c  # type: ignore[return-value]
-    raise ValueError(f"count is the number of components, 1 or 2, not {count!r}")
+    raise ValueError(f"count is the number of components, 1 to {limit}, not {count!r}")
 
 
-def _composition(y: npt.ArrayLike) -> Tuple[np.ndarray, int]:
+def _composition(y: npt.ArrayLike, limit: int) -> Tuple[np.ndarray, int]:
     a = _array("y", y)
     if a.ndim == 0:
         raise ValueError("y needs a last axis holding the mole fractions of the components; got a scalar")
     count = a.shape[-1]
-    if count not in (1, 2):
-        raise ValueError(f"y's last axis holds the mole fractions of 1 or 2 components, not {count}")
+    if not 1 <= count <= limit:
+        raise ValueError(f"y's last axis holds the mole fractions of 1 to {limit} components, not {count}")
     return a, count
 
 
@@ -135,12 +135,12 @@ def _states(y: np.ndarray, shape: Tuple[int, ...], count: int) -> np.ndarray:
     return np.ascontiguousarray(np.broadcast_to(item, shape)).view(np.float64).reshape(shape + (count,))
 
 
-def _gas_states(y: npt.ArrayLike, *named: Tuple[str, npt.ArrayLike]):
+def _gas_states(limit: int, y: npt.ArrayLike, *named: Tuple[str, npt.ArrayLike]):
     """The named inputs (T, P) and y broadcast together, as the buffers the library reads.
 
     Returns ([a buffer per named input], y's buffer, the states' shape, the count).
     """
-    a, count = _composition(y)
+    a, count = _composition(y, limit)
     arrays = [(name, _array(name, value)) for name, value in named]
     shape = _shape(*[(name, x.shape) for name, x in arrays], ("y[..., 0]", a.shape[:-1]))
     return [_buffer(x, shape) for _, x in arrays], _states(a, shape, count), shape, count
@@ -161,45 +161,59 @@ def _result(a: np.ndarray) -> Result:
     return a[()] if a.ndim == 0 else a
 
 
-def molecular_weight(y: npt.ArrayLike) -> Result:
+def molecular_weight(y: npt.ArrayLike, data_set: Optional[_data_set.DataSet] = None) -> Result:
     """Mean molecular weight of the mixture, g/mol: sum over j of y[..., j] MOLWT(j).
 
     y: mole fractions, the components (1 hydrogen, 2 nitrogen; length 1 or 2) on the last
     axis; not normalised. Returns an array of shape y.shape[:-1].
     """
-    a, count = _composition(y)
+    ds, limit = _data_set.handle(data_set)
+    a, count = _composition(y, limit)
     shape = a.shape[:-1]
     yb = _buffer(a, a.shape)
     mw = np.empty(shape)
     lib = _library.library()
-    _call(lib.molecular_weight, "molecular_weight", mw.size, count, _address(yb), _address(mw))
+    _call(lib.molecular_weight, "molecular_weight", ds, mw.size, count, _address(yb), _address(mw))
     return _result(mw)
 
 
-def heat_of_adsorption(count: int = 2) -> np.ndarray:
+class _AllComponents:
+    """The default count of the per-component functions without a composition."""
+
+    def __repr__(self) -> str:
+        return "all components"
+
+
+_ALL: int = _AllComponents()  # type: ignore[assignment]
+
+
+def heat_of_adsorption(count: int = _ALL, data_set: Optional[_data_set.DataSet] = None) -> np.ndarray:
     """Heat of adsorption of each component, kJ/mol (negative: heat is released).
 
-    count: 1 (hydrogen) or 2 (hydrogen, nitrogen). Returns an array of shape (count,).
+    count: the first count components of the data set (default: all of them). data_set: a
+    kelmora.DataSet, None for the built-in one. Returns an array of shape (count,).
     """
-    c = _count(count)
+    ds, limit = _data_set.handle(data_set)
+    c = _count(limit if count is _ALL else count, limit)
     dh = np.empty(c)
-    _call(_library.library().heat_of_adsorption, "heat_of_adsorption", c, _address(dh))
+    _call(_library.library().heat_of_adsorption, "heat_of_adsorption", ds, c, _address(dh))
     return dh
 
 
-def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike,
-             derivatives: bool) -> Tuple[np.ndarray, Optional[np.ndarray]]:
-    (tb,), yb, shape, count = _gas_states(y, ("T", T))
+def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool,
+             data_set: Optional[_data_set.DataSet]) -> Tuple[np.ndarray, Optional[np.ndarray]]:
+    ds, limit = _data_set.handle(data_set)
+    (tb,), yb, shape, count = _gas_states(limit, y, ("T", T))
     value = np.empty(shape)
     slope = np.empty(shape) if derivatives else None
     function = getattr(_library.library(), function_name)
-    _call(function, function_name, value.size, count, _address(tb), _address(yb), _address(value),
+    _call(function, function_name, ds, value.size, count, _address(tb), _address(yb), _address(value),
           _address(slope))
     return value, slope
 
 
-def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike,
-             derivatives: bool = False) -> Union[Result, Enthalpy]:
+def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+             data_set: Optional[_data_set.DataSet] = None) -> Union[Result, Enthalpy]:
     """Molar enthalpy of the mixture relative to 273.1499938964844 K, kJ/mol.
 
     h = cp(T) (T - 273.1499938964844), cp the mixture's heat capacity at T (not its integral).
@@ -207,12 +221,12 @@ def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike,
     broadcasts against y[..., 0]. Returns h with the broadcast shape, or with
     derivatives=True an Enthalpy(h, dh_dT), dh_dT in kJ/(mol K).
     """
-    h, dh_dT = _thermal("enthalpy", T, y, derivatives)
+    h, dh_dT = _thermal("enthalpy", T, y, derivatives, data_set)
     return Enthalpy(_result(h), _result(dh_dT)) if derivatives else _result(h)
 
 
-def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike,
-                  derivatives: bool = False) -> Union[Result, HeatCapacity]:
+def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+                  data_set: Optional[_data_set.DataSet] = None) -> Union[Result, HeatCapacity]:
     """Molar heat capacity of the mixture, kJ/(mol K): sum over j of y[..., j] cp_j(T).
 
     cp_j is the component's cubic polynomial in T. T: temperature, K; y: mole fractions,
@@ -220,12 +234,12 @@ def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike,
     with the broadcast shape, or with derivatives=True a HeatCapacity(cp, dcp_dT), dcp_dT in
     kJ/(mol K^2).
     """
-    cp, dcp_dT = _thermal("heat_capacity", T, y, derivatives)
+    cp, dcp_dT = _thermal("heat_capacity", T, y, derivatives, data_set)
     return HeatCapacity(_result(cp), _result(dcp_dT)) if derivatives else _result(cp)
 
 
-def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
-            derivatives: bool = False) -> Union[np.ndarray, Loading]:
+def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+            data_set: Optional[_data_set.DataSet] = None) -> Union[np.ndarray, Loading]:
     """Extended-Langmuir equilibrium loading of each component.
 
     q_j = ISOA(j) e_j P y_j / (1 + sum over k of ISOB(k) e_k P y_k), with the van 't Hoff
@@ -237,7 +251,8 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
     pressure of shape (..., count), dq_dy of shape (..., count, count) with dq_dy[..., j, k]
     the derivative of q_j by y_k.
     """
-    (tb, pb), yb, shape, count = _gas_states(y, ("T", T), ("P", P))
+    ds, limit = _data_set.handle(data_set)
+    (tb, pb), yb, shape, count = _gas_states(limit, y, ("T", T), ("P", P))
     q = np.empty(shape + (count,))
     if derivatives:
         dq_dT = np.empty(shape + (count,))
@@ -245,32 +260,34 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
         dq_dy = np.empty(shape + (count, count))
     else:
         dq_dT = dq_dP = dq_dy = None
-    _call(_library.library().loading, "loading", math.prod(shape), count, _address(tb),
+    _call(_library.library().loading, "loading", ds, math.prod(shape), count, _address(tb),
           _address(pb), _address(yb), _address(q), _address(dq_dT), _address(dq_dP),
           _address(dq_dy))
     return Loading(q, dq_dT, dq_dP, dq_dy) if derivatives else q
 
 
-def mass_transfer(P: npt.ArrayLike, count: int = 2,
-                  derivatives: bool = False) -> Union[np.ndarray, MassTransfer]:
+def mass_transfer(P: npt.ArrayLike, count: int = _ALL, derivatives: bool = False,
+                  data_set: Optional[_data_set.DataSet] = None) -> Union[np.ndarray, MassTransfer]:
     """Mass-transfer coefficient of each component: (MTCK(j) / P) 720.
 
-    P: pressure (the model states no unit for it or for the coefficients); count: 1 or 2.
+    P: pressure (the model states no unit for it or for the coefficients); count: 1 to the data
+    set's count (default: all of its components).
     Returns k of shape P.shape + (count,), or with derivatives=True a MassTransfer(k, dk_dP)
     of the same shapes. P = +0 gives +inf, P = -0 gives -inf.
     """
-    c = _count(count)
+    ds, limit = _data_set.handle(data_set)
+    c = _count(limit if count is _ALL else count, limit)
     p = _array("P", P)
     pb = _buffer(p, p.shape)
     k = np.empty(p.shape + (c,))
     dk_dP = np.empty(p.shape + (c,)) if derivatives else None
-    _call(_library.library().mass_transfer, "mass_transfer", pb.size, c, _address(pb),
+    _call(_library.library().mass_transfer, "mass_transfer", ds, pb.size, c, _address(pb),
           _address(k), _address(dk_dP))
     return MassTransfer(k, dk_dP) if derivatives else k
 
 
-def viscosity(T: npt.ArrayLike, y: npt.ArrayLike,
-              derivatives: bool = False) -> Union[Result, Viscosity]:
+def viscosity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+              data_set: Optional[_data_set.DataSet] = None) -> Union[Result, Viscosity]:
     """Dynamic viscosity of the mixture, Pa s: 0.001 sum over j of y_j 10^(VISA(j) (1/T - 1/VISB(j))).
 
     T: temperature, K; y: mole fractions, components on the last axis (length 1 or 2); T
@@ -278,14 +295,15 @@ def viscosity(T: npt.ArrayLike, y: npt.ArrayLike,
     derivatives=True a Viscosity(mu, dmu_dT, dmu_dy): dmu_dT in Pa s/K with the broadcast
     shape, dmu_dy in Pa s of shape (..., count), dmu_dy[..., k] the derivative by y_k.
     """
-    (tb,), yb, shape, count = _gas_states(y, ("T", T))
+    ds, limit = _data_set.handle(data_set)
+    (tb,), yb, shape, count = _gas_states(limit, y, ("T", T))
     mu = np.empty(shape)
     if derivatives:
         dmu_dT = np.empty(shape)
         dmu_dy = np.empty(shape + (count,))
     else:
         dmu_dT = dmu_dy = None
-    _call(_library.library().viscosity, "viscosity", mu.size, count, _address(tb), _address(yb),
+    _call(_library.library().viscosity, "viscosity", ds, mu.size, count, _address(tb), _address(yb),
           _address(mu), _address(dmu_dT), _address(dmu_dy))
     if derivatives:
         return Viscosity(_result(mu), _result(dmu_dT), dmu_dy)

@@ -16,6 +16,7 @@
 #include "kelmora/array/loading.hpp"
 #include "kelmora/array/paths.hpp"
 #include "kelmora/array/viscosity.hpp"
+#include "kelmora/props/builtin.hpp"
 
 namespace kelmora::test {
 
@@ -36,10 +37,13 @@ struct ViscosityPath {
 inline std::vector<LoadingPath> loading_paths() {
     namespace ka = kelmora::array;
     std::vector<LoadingPath> p{
-        {"kelmora_loading", kelmora_loading},
+        {"kelmora_loading", [](std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+                               double* q, double* dT, double* dP, double* dy) {
+             return kelmora_loading(nullptr, n, count, T, P, y, q, dT, dP, dy);
+         }},
         {"two lanes", [](std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
                          double* q, double* dT, double* dP, double* dy) {
-             ka::detail::loadings_two_lanes(n, count, T, P, y, ka::LoadingOutputs{q, dT, dP, dy});
+             ka::detail::loadings_two_lanes(kelmora::data::kBuiltin, n, count, T, P, y, ka::LoadingOutputs{q, dT, dP, dy});
              return 0;
          }}};
 #if defined(KELMORA_MATH_AVX2)
@@ -48,9 +52,9 @@ inline std::vector<LoadingPath> loading_paths() {
                                       const double* y, double* q, double* dT, double* dP, double* dy) {
                          const ka::LoadingOutputs out{q, dT, dP, dy};
                          if (count == 2)
-                             ka::detail::loadings_four_lanes(n, T, P, y, out);
+                             ka::detail::loadings_four_lanes(kelmora::data::kBuiltin, n, T, P, y, out);
                          else
-                             ka::detail::loadings_two_lanes(n, count, T, P, y, out);
+                             ka::detail::loadings_two_lanes(kelmora::data::kBuiltin, n, count, T, P, y, out);
                          return 0;
                      }});
 #endif
@@ -60,10 +64,13 @@ inline std::vector<LoadingPath> loading_paths() {
 inline std::vector<ViscosityPath> viscosity_paths() {
     namespace ka = kelmora::array;
     std::vector<ViscosityPath> p{
-        {"kelmora_viscosity", kelmora_viscosity},
+        {"kelmora_viscosity", [](std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
+                                 double* dT, double* dy) {
+             return kelmora_viscosity(nullptr, n, count, T, y, mu, dT, dy);
+         }},
         {"two lanes", [](std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
                          double* dT, double* dy) {
-             ka::detail::viscosities_two_lanes(n, count, T, y, ka::ViscosityOutputs{mu, dT, dy});
+             ka::detail::viscosities_two_lanes(kelmora::data::kBuiltin, n, count, T, y, ka::ViscosityOutputs{mu, dT, dy});
              return 0;
          }}};
 #if defined(KELMORA_MATH_AVX2)
@@ -72,9 +79,9 @@ inline std::vector<ViscosityPath> viscosity_paths() {
                                       double* mu, double* dT, double* dy) {
                          const ka::ViscosityOutputs out{mu, dT, dy};
                          if (count == 2)
-                             ka::detail::viscosities_four_lanes(n, T, y, out);
+                             ka::detail::viscosities_four_lanes(kelmora::data::kBuiltin, n, T, y, out);
                          else
-                             ka::detail::viscosities_two_lanes(n, count, T, y, out);
+                             ka::detail::viscosities_two_lanes(kelmora::data::kBuiltin, n, count, T, y, out);
                          return 0;
                      }});
 #endif
