@@ -37,7 +37,7 @@ ensure_packages() {
 
 # gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof); the Python package's
 # tests and the Fortran module's need numpy, pytest, venv, hypothesis, matplotlib and gfortran.
-linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev
+linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev libtomlplusplus-dev
     gappa sollya gfortran python3 python3-numpy python3-pytest python3-venv python3-pip-whl python3-setuptools-whl
     python3-hypothesis python3-matplotlib)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.

@@ -406,8 +406,11 @@ bool parse(std::string_view text, const std::string& label, Contents& out, std::
         Failure f{std::string(e.description()), line};
         // The usual fault of a hand-written number: a decimal comma, or
         // other text where a number belongs.
-        if (!key.empty() && is_numeric_key(key))
+        if (f.what.find("redefine") != std::string::npos) {
+            if (!key.empty()) f.what = key + " given twice";
+        } else if (!key.empty() && is_numeric_key(key)) {
             f.what = key + ": expected a number, found '" + reader.value_text(line) + "'";
+        }
         message = with_line(label, f);
         return false;
     }
