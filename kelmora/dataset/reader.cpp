@@ -396,6 +396,18 @@ bool parse(std::string_view text, const std::string& label, Contents& out, std::
                   std::to_string(kMaxBytes);
         return false;
     }
+    // ASCII only: toml++ 3.3 (Debian 12) reaches a __builtin_unreachable() in
+    // its test for non-ASCII whitespace for some code points (U+00A1 among
+    // them), undefined behaviour that may crash; a data set needs no other
+    // characters than ASCII.
+    for (std::size_t i = 0, line = 1; i < text.size(); ++i) {
+        if (text[i] == '\n') ++line;
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            message = label + ": a character that is not ASCII (byte " + std::to_string(i + 1) +
+                      "); a data set file is ASCII (line " + std::to_string(line) + ")";
+            return false;
+        }
+    }
     const NearestRounding nearest;
     const Reader reader(text);
     toml::parse_result parsed = toml::parse(text, std::string_view(label));

@@ -115,6 +115,7 @@ Options parse_command_line(int argc, char** argv) {
         if (word == "sweep") o.mode = Mode::Sweep, ++i;
         else if (word == "compare") o.mode = Mode::Compare, ++i;
         else if (word == "exports") o.mode = Mode::Exports, ++i;
+        else if (word == "info") o.mode = Mode::Info, ++i;
         else if (word == "plot") o.mode = Mode::Plot, ++i;
         else if (word == "help" || word == "--help" || word == "-h") return o.mode = Mode::Help, o;
     }
@@ -252,6 +253,10 @@ const char* usage_text() {
   kelmora-probe exports [--library PATH] [--format ...]
       resolves the eight entry points (and on Windows their ordinals); exit 1
       if any is missing
+  kelmora-probe info [--library PATH] [--format ...]
+      the data set the library was built with, as its file records it: the
+      name, the SHA-256 of the data set file and the components; exit 1 if
+      the file records none
   kelmora-probe plot PROPERTY --output FILE [--temperature START:STOP:STEP]
                 [--pressure START:STOP:STEP] [--composition Y1,Y2] [--count N]
                 [--library PATH] [--title TEXT] [--size W,H] [--reference]

@@ -11,6 +11,7 @@ int run_state(const Options& o, Sink& out);
 int run_sweep(const Options& o, Sink& out);
 int run_compare(const Options& o, Sink& out);
 int run_exports(const Options& o, Sink& out);
+int run_info(const Options& o, Sink& out);
 int run_plot(const Options& o, Sink& out);
 
 }  // namespace kelmora::probe
