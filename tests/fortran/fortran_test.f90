@@ -54,6 +54,7 @@ program fortran_test
         call check_derivatives(int(count, c_int64_t))
     end do
     call check_errors_and_version()
+    call check_data_set()
 
     if (failures > 0) then
         print '(i0, a)', failures, " failure(s)"
@@ -356,4 +357,43 @@ contains
         call expect_true("kelmora_version() is '" // kelmora_version_string() // "', expected '" // &
             trim(expected_version) // "'", kelmora_version_string() == trim(expected_version))
     end subroutine check_errors_and_version
+
+    ! The data set interface: the built-in data set, a text parsed into a
+    ! data set of one component, a value read and changed, a refusal.
+    subroutine check_data_set()
+        character(kind=c_char, len=*), parameter :: nl = c_new_line
+        character(kind=c_char, len=*), parameter :: text = 'name = "one"' // nl // &
+            'description = "hydrogen alone"' // nl // '[constants]' // nl // &
+            'TZERO = { single = 273.15 }' // nl // 'RGAS = { single = 8.32 }' // nl // &
+            'TREFISO = { single_reciprocal = 293 }' // nl // 'MTCFAC = 720.0' // nl // &
+            '[[component]]' // nl // 'name = "hydrogen"' // nl // 'MOLWT = 2.0' // nl // &
+            'DHADS = -7140.0' // nl // 'CPA = 7.645e-09' // nl // 'CPB = -1.38e-05' // nl // &
+            'CPC = 0.009273' // nl // 'CPD = { single = 27.143 }' // nl // 'ISOHEAT = 7140.0' // nl // &
+            'ISOA = 1.5625e-05' // nl // 'ISOB = 0.0' // nl // 'MTCK = { single = 2.95 }' // nl // &
+            'VISA = { single = 13.82 }' // nl // 'VISB = { single = 5.39 }' // nl
+        character(kind=c_char) :: message(256)
+        type(c_ptr) :: ds
+        real(c_double) :: v, q(1), t1(1), p1(1), y1(1)
+        integer(c_int) :: status
+        call expect_true("the built-in data set has 2 components", kelmora_component_count(kelmora_builtin()) == 2)
+        status = kelmora_data_set_get(c_null_ptr, 1_c_int64_t, "ISOB" // c_null_char, v)
+        call expect("ISOB(2) of the built-in data set", v, 0.16_c_double)
+        status = kelmora_data_set_get(c_null_ptr, -1_c_int64_t, "RECIP_TREFISO" // c_null_char, v)
+        call expect("1/TREFISO of the built-in data set", v, 0.0034129691775888205_c_double)
+        status = kelmora_data_set_parse(text, len(text, c_size_t), ds, message, 256_c_size_t)
+        call expect_true("a data set of one component is parsed", status == KELMORA_OK)
+        call expect_true("it has 1 component", kelmora_component_count(ds) == 1)
+        t1 = 300.0_c_double
+        p1 = 5.0_c_double
+        y1 = 0.75_c_double
+        status = kelmora_loading(ds, 1_c_size_t, 1_c_int64_t, t1, p1, y1, q)
+        call expect("kelmora_loading of the one-component data set", q(1), 5.4723142237686924e-05_c_double)
+        status = kelmora_loading(ds, 1_c_size_t, 2_c_int64_t, t1, p1, y1, q)
+        call expect_true("a count above its one component is refused", status == KELMORA_ERROR_COUNT)
+        status = kelmora_data_set_set(ds, 0_c_int64_t, "ISOC" // c_null_char, 1.0_c_double)
+        call expect_true("an unknown key is refused", status == KELMORA_ERROR_KEY)
+        call kelmora_data_set_free(ds)
+        status = kelmora_data_set_parse(text, 10_c_size_t, ds, message, 256_c_size_t)
+        call expect_true("a text cut short is refused", status == KELMORA_ERROR_DATA_SET)
+    end subroutine check_data_set
 end program fortran_test
