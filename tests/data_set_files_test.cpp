@@ -301,20 +301,14 @@ TEST(DataSetFiles, ComponentsWithZeroFractionsChangeNoResult) {
         std::fesetround(mode.fe);
         const auto two = evaluate(nullptr, 2, s);
         std::fesetround(FE_TONEAREST);
-        for (std::int64_t c = 3; c <= 4; ++c) {
-            SCOPED_TRACE(c);
-            std::fesetround(mode.fe);
-            const auto got = evaluate(twice.get(), c, s);
-            std::fesetround(FE_TONEAREST);
-            expect_same(got, two);
-        }
-        for (std::int64_t c = 3; c <= 16; ++c) {
-            SCOPED_TRACE(c);
-            std::fesetround(mode.fe);
-            const auto got = evaluate(sixteen.get(), c, s);
-            std::fesetround(FE_TONEAREST);
-            expect_same(got, two);
-        }
+        for (const kelmora_data_set* d : {twice.get(), sixteen.get()})
+            for (std::int64_t c = 3; c <= kelmora_component_count(d); ++c) {
+                SCOPED_TRACE(c);
+                std::fesetround(mode.fe);
+                const auto got = evaluate(d, c, s);
+                std::fesetround(FE_TONEAREST);
+                expect_same(got, two);
+            }
     }
 }
 
