@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <type_traits>
 
 #include "../props/components.hpp"
 
@@ -25,17 +24,6 @@ inline int check(const data::DataSet& ds, std::size_t n, std::int64_t count,
     return KELMORA_OK;
 }
 
-// Calls body(C) with the count: a compile-time constant for one and two
-// components (the loops then unroll as they did for the two-component gas),
-// the count itself for any other.
-template <class Body>
-inline void with_count(std::int64_t count, Body body) {
-    if (count == 1)
-        body(std::integral_constant<std::int64_t, 1>{});
-    else if (count == 2)
-        body(std::integral_constant<std::int64_t, 2>{});
-    else
-        body(count);
-}
+using data::with_count;
 
 }  // namespace kelmora::array

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace kelmora::data {
 
@@ -53,6 +54,19 @@ inline bool evaluates_components(const DataSet& ds, std::int64_t ncomp, double* 
         return false;
     }
     return true;
+}
+
+// Calls body(C) with the count: a compile-time constant for one and two
+// components (the loops then unroll as they do for a gas of two), the count
+// itself for any other.
+template <class Body>
+inline void with_count(std::int64_t count, Body body) {
+    if (count == 2)
+        body(std::integral_constant<std::int64_t, 2>{});
+    else if (count == 1)
+        body(std::integral_constant<std::int64_t, 1>{});
+    else
+        body(count);
 }
 
 }  // namespace kelmora::data

@@ -18,18 +18,20 @@ void PUGISOPP(const double* T, const double* P, const double* y, const Count* n,
     if (!evaluates_components(kBuiltin, ncomp, out)) {
         return;
     }
-    const double c = isotherm::offset(kBuiltin, 1.0 / *T);
+    with_count(ncomp, [&](auto C) {
+        const double c = isotherm::offset(kBuiltin, 1.0 / *T);
 
-    // The temperature factors are evaluated together.
-    double a[kMaxComponents], e[kMaxComponents];
-    for (Count i = 0; i < ncomp; ++i) a[i] = isotherm::exponent(isotherm::heat_ratio(kBuiltin, i), c);
-    exp_each(a, e, ncomp);
+        // The temperature factors are evaluated together.
+        double a[kMaxComponents], e[kMaxComponents];
+        for (Count i = 0; i < C; ++i) a[i] = isotherm::exponent(isotherm::heat_ratio(kBuiltin, i), c);
+        exp_each(a, e, C);
 
-    // The numerators and the sum live in this call's own storage.
-    const isotherm::Terms t = isotherm::terms(kBuiltin, e, *P, y, ncomp);
-    for (Count i = 0; i < ncomp; ++i) {
-        out[i] = isotherm::loading(t, i);
-    }
+        // The numerators and the sum live in this call's own storage.
+        const isotherm::Terms t = isotherm::terms(kBuiltin, e, *P, y, C);
+        for (Count i = 0; i < C; ++i) {
+            out[i] = isotherm::loading(t, i);
+        }
+    });
 }
 
 }  // namespace kelmora::props

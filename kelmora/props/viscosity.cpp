@@ -18,16 +18,19 @@ void PUGVISC(const double* T, const double*, const double* y, const Count* n, do
         return;
     }
     // With no component neither T nor y is read, and 0.0 is stored.
-    double v[kMaxComponents] = {};
-    if (ncomp > 0) {
+    if (ncomp <= 0) {
+        *out = viscosity::mixture(nullptr, y, 0);
+        return;
+    }
+    with_count(ncomp, [&](auto C) {
         const double t = *T;
         // The powers of ten are evaluated together.
-        double x[kMaxComponents];
-        for (Count i = 0; i < ncomp; ++i)
+        double x[kMaxComponents], v[kMaxComponents];
+        for (Count i = 0; i < C; ++i)
             x[i] = viscosity::exponent(kBuiltin, i, 1.0 / t, viscosity::reciprocal_b(kBuiltin, i));
-        exp10_each(x, v, ncomp);
-    }
-    *out = viscosity::mixture(v, y, ncomp);
+        exp10_each(x, v, C);
+        *out = viscosity::mixture(v, y, C);
+    });
 }
 
 }  // namespace kelmora::props
