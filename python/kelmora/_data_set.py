@@ -9,7 +9,7 @@ from __future__ import annotations
 
 import ctypes
 import os
-from typing import List, Optional, Tuple, Union
+from typing import Dict, List, Optional, Tuple, Union
 
 from . import _library
 
@@ -22,6 +22,10 @@ CONSTANT_KEYS = ("TZERO", "RGAS", "RECIP_TREFISO", "MTCFAC")
 
 _MESSAGE_SIZE = 1024
 
+# The quantities whose unit the model leaves open, as a data set file's [units] names them.
+UNIT_QUANTITIES = ("pressure", "loading", "mass_transfer")
+NOT_STATED = "unit not stated"
+
 
 class DataSet:
     """A data set of 1 to 16 components: read from a file, parsed from text, or the built-in one.
@@ -31,25 +35,31 @@ class DataSet:
     data_set= to any property function.
     """
 
-    def __init__(self, handle: int, lib: "_library.Library", owned: bool) -> None:
+    def __init__(self, handle: int, lib: "_library.Library", owned: bool, text: Optional[bytes] = None) -> None:
         self._handle = handle
         self._lib = lib
         self._owned = owned
+        self._text = text
 
     @classmethod
     def read(cls, path: Union[str, "os.PathLike[str]"]) -> "DataSet":
         """The data set in the file at `path`; ValueError with the reader's one-line message."""
         lib = _library.library()
         name = os.fsencode(os.fspath(path))
-        return cls._made(lib, lambda out, message: lib.data_set_read(name, out, message, _MESSAGE_SIZE))
+        made = cls._made(lib, lambda out, message: lib.data_set_read(name, out, message, _MESSAGE_SIZE))
+        with open(path, "rb") as f:
+            made._text = f.read()
+        return made
 
     @classmethod
     def parse(cls, text: Union[str, bytes]) -> "DataSet":
         """The data set in `text` (the contents of a file); ValueError when it is not valid."""
         lib = _library.library()
         data = text.encode("utf-8") if isinstance(text, str) else bytes(text)
-        return cls._made(lib, lambda out, message: lib.data_set_parse(data, len(data), out, message,
+        made = cls._made(lib, lambda out, message: lib.data_set_parse(data, len(data), out, message,
                                                                       _MESSAGE_SIZE))
+        made._text = data
+        return made
 
     @classmethod
     def _made(cls, lib: "_library.Library", make) -> "DataSet":
@@ -77,6 +87,20 @@ class DataSet:
     @property
     def components(self) -> List[str]:
         return [self._lib.component_name(self._handle, j).decode("utf-8") for j in range(self.count)]
+
+    @property
+    def units(self) -> Dict[str, str]:
+        """The units of the pressure, the loadings and the mass-transfer coefficients as the file
+        states them ("unit not stated" for each the file leaves out, and for the built-in data set,
+        whose file is not at hand)."""
+        stated = {}
+        if self._text is not None:
+            try:
+                import tomllib
+            except ImportError:  # Python before 3.11
+                raise RuntimeError("kelmora: DataSet.units needs Python 3.11 or later (tomllib)") from None
+            stated = tomllib.loads(self._text.decode("ascii")).get("units", {})
+        return {q: stated.get(q, NOT_STATED) for q in UNIT_QUANTITIES}
 
     def _where(self, key: str, component: Union[int, str, None]) -> Tuple[int, bytes]:
         if key in CONSTANT_KEYS:

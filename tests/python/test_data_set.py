@@ -59,6 +59,11 @@ def test_the_builtin_data_set_is_the_default_file():
     expect_same_bits(b.get("RECIP_TREFISO"), 0.0034129691775888205)
 
 
+def test_units_as_the_file_states_them():
+    assert kelmora.DataSet.read(FIVE).units == {"pressure": "bar", "loading": "mol/kg", "mass_transfer": "1/s"}
+    assert set(kelmora.DataSet.read(DEFAULT).units.values()) == {"unit not stated"}
+
+
 def test_a_file_gives_the_numbers_tomllib_reads_from_it():
     # The plain decimals of the file, as Python's own TOML reader converts them (correctly
     # rounded), against the C reader's; a { single = ... } value against numpy's float32.
