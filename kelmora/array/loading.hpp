@@ -20,7 +20,8 @@ struct LoadingOutputs {
 
 namespace detail {
 
-// count 1 or 2, the inputs and q given (kelmora_loading checks them).
+// count 1 or 2 (other counts: generic.hpp), the inputs and q given
+// (kelmora_loading checks them).
 void loadings_two_lanes(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
                         const LoadingOutputs& out);
 

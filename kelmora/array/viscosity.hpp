@@ -19,7 +19,8 @@ struct ViscosityOutputs {
 
 namespace detail {
 
-// count 1 or 2, the inputs and mu given (kelmora_viscosity checks them).
+// count 1 or 2 (other counts: generic.hpp), the inputs and mu given
+// (kelmora_viscosity checks them).
 void viscosities_two_lanes(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T, const double* y,
                            const ViscosityOutputs& out);
 

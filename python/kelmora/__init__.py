@@ -1,8 +1,8 @@
 """kelmora: physical properties of a hydrogen/nitrogen gas in an adsorption process, over numpy arrays.
 
-Components: 1 hydrogen, 2 nitrogen. Every function takes the temperature T in K, the pressure
+Components: those of the data set (by default 1 hydrogen, 2 nitrogen). Every function takes the temperature T in K, the pressure
 P (in the unit the data set was fitted in; the model states none) and the mole fractions y
-with the components on the last axis (length 1 or 2, which is the component count), and
+with the components on the last axis (length 1 to the data set's count, which is the component count), and
 broadcasts T and P against y[..., 0] as numpy broadcasts. Each call is one call of the C
 library kelmora_array over all states, and every value is that library's, bit for bit the
 same as the host entry points' at the same state.

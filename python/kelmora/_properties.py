@@ -164,8 +164,9 @@ def _result(a: np.ndarray) -> Result:
 def molecular_weight(y: npt.ArrayLike, data_set: Optional[_data_set.DataSet] = None) -> Result:
     """Mean molecular weight of the mixture, g/mol: sum over j of y[..., j] MOLWT(j).
 
-    y: mole fractions, the components (1 hydrogen, 2 nitrogen; length 1 or 2) on the last
-    axis; not normalised. Returns an array of shape y.shape[:-1].
+    y: mole fractions, the components (the data set's first ones; by default 1 hydrogen,
+    2 nitrogen) on the last axis; not normalised. data_set: a kelmora.DataSet, None for the
+    built-in one. Returns an array of shape y.shape[:-1].
     """
     ds, limit = _data_set.handle(data_set)
     a, count = _composition(y, limit)
@@ -217,7 +218,7 @@ def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
     """Molar enthalpy of the mixture relative to 273.1499938964844 K, kJ/mol.
 
     h = cp(T) (T - 273.1499938964844), cp the mixture's heat capacity at T (not its integral).
-    T: temperature, K; y: mole fractions, components on the last axis (length 1 or 2); T
+    T: temperature, K; y: mole fractions, components on the last axis (length 1 to the data set's count); T
     broadcasts against y[..., 0]. Returns h with the broadcast shape, or with
     derivatives=True an Enthalpy(h, dh_dT), dh_dT in kJ/(mol K).
     """
@@ -230,7 +231,7 @@ def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
     """Molar heat capacity of the mixture, kJ/(mol K): sum over j of y[..., j] cp_j(T).
 
     cp_j is the component's cubic polynomial in T. T: temperature, K; y: mole fractions,
-    components on the last axis (length 1 or 2); T broadcasts against y[..., 0]. Returns cp
+    components on the last axis (length 1 to the data set's count); T broadcasts against y[..., 0]. Returns cp
     with the broadcast shape, or with derivatives=True a HeatCapacity(cp, dcp_dT), dcp_dT in
     kJ/(mol K^2).
     """
@@ -245,7 +246,7 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: b
     q_j = ISOA(j) e_j P y_j / (1 + sum over k of ISOB(k) e_k P y_k), with the van 't Hoff
     factor e_j = exp(ISOHEAT(j)/RGAS (1/T - 1/293)). T: temperature, K; P: pressure, in the
     unit the isotherm's coefficients were fitted in (the model states none, nor one for the
-    loadings); y: mole fractions, components on the last axis (length 1 or 2, the count). T
+    loadings); y: mole fractions, components on the last axis (length 1 to the data set's count, the count). T
     and P broadcast against y[..., 0]. Returns q of shape (..., count), or with
     derivatives=True a Loading(q, dq_dT, dq_dP, dq_dy): dq_dT per K and dq_dP per unit of
     pressure of shape (..., count), dq_dy of shape (..., count, count) with dq_dy[..., j, k]
@@ -290,7 +291,7 @@ def viscosity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
               data_set: Optional[_data_set.DataSet] = None) -> Union[Result, Viscosity]:
     """Dynamic viscosity of the mixture, Pa s: 0.001 sum over j of y_j 10^(VISA(j) (1/T - 1/VISB(j))).
 
-    T: temperature, K; y: mole fractions, components on the last axis (length 1 or 2); T
+    T: temperature, K; y: mole fractions, components on the last axis (length 1 to the data set's count); T
     broadcasts against y[..., 0]. Returns mu with the broadcast shape, or with
     derivatives=True a Viscosity(mu, dmu_dT, dmu_dy): dmu_dT in Pa s/K with the broadcast
     shape, dmu_dy in Pa s of shape (..., count), dmu_dy[..., k] the derivative by y_k.

@@ -61,7 +61,7 @@
 
 /* Return codes. */
 #define KELMORA_OK 0
-/* The component count is not 1 or 2. */
+/* The component count is not 1 to the data set's count. */
 #define KELMORA_ERROR_COUNT (-1)
 /* An input or value output is NULL while n > 0. */
 #define KELMORA_ERROR_NULL (-2)
