@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run for kelmora on a Debian machine.
 #   ./build.sh probe   build the Linux library and run kelmora-probe at its default state
-#   ./build.sh test    build and run every test: Linux, Windows under Wine, ARM64 Linux under
+#   ./build.sh test    build and run every test: Linux (Release, and Debug with each library
+#                      source compiled on its own), Windows under Wine, ARM64 Linux under
 #                      qemu-user, AddressSanitizer with UndefinedBehaviorSanitizer,
 #                      ThreadSanitizer, and a bounded fuzzing run
 # Missing Debian packages are installed when running as root; otherwise the
@@ -59,7 +60,7 @@ test)
     ensure_packages --no-install-recommends "${arm64_packages[@]}"
     export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
     export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
-    for preset in default windows linux-arm64 asan tsan fuzz; do
+    for preset in default debug windows linux-arm64 asan tsan fuzz; do
         echo "== workflow: $preset" >&2
         cmake --workflow --preset "$preset"
     done

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -157,13 +158,22 @@ double* arguments(const ArgumentSet* args) {
     return scratch.x;
 }
 
-// Throughput: every call independent; one benchmark iteration is the array.
-template <class F>
-void scalar_throughput(benchmark::State& state, const ArgumentSet* args) {
+// Throughput: every call independent; one benchmark iteration is the array,
+// in calls of F::f on one argument (kWidth 1) or on a pair (kWidth 2).
+template <class F, std::size_t kWidth>
+void throughput(benchmark::State& state, const ArgumentSet* args) {
     const double* x = arguments(args);
     double* y = scratch.y;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kArgs; ++i) y[i] = F::f(x[i]);
+        for (std::size_t i = 0; i < kArgs; i += kWidth) {
+            if constexpr (kWidth == 1) {
+                y[i] = F::f(x[i]);
+            } else {
+                const km::Pair r = F::f(km::Pair{x[i], x[i + 1]});
+                y[i] = r.first;
+                y[i + 1] = r.second;
+            }
+        }
         benchmark::DoNotOptimize(y);
         benchmark::ClobberMemory();
     }
@@ -189,21 +199,6 @@ inline void separate(double& a, double& b) {
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(b);
 #endif
-}
-
-template <class F>
-void pair_throughput(benchmark::State& state, const ArgumentSet* args) {
-    const double* x = arguments(args);
-    double* y = scratch.y;
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kArgs; i += 2) {
-            const km::Pair r = F::f(km::Pair{x[i], x[i + 1]});
-            y[i] = r.first;
-            y[i + 1] = r.second;
-        }
-        benchmark::DoNotOptimize(y);
-        benchmark::ClobberMemory();
-    }
 }
 
 template <class F>
@@ -234,29 +229,30 @@ struct KernelRow {
 };
 std::vector<KernelRow> kernel_rows;
 
-template <class F>
-void add_scalar(const char* function, const ArgumentSet& args) {
+// A kernel's two benchmarks and its row: F::f on one argument (kWidth 1) or
+// on a pair (kWidth 2, two values a call).
+template <class F, std::size_t kWidth = 1>
+void add_kernel(const char* function, const ArgumentSet& args) {
     const std::string base = std::string("kernel/") + function + "/" + args.label;
-    benchmark::RegisterBenchmark((base + "/throughput").c_str(), scalar_throughput<F>, &args);
-    benchmark::RegisterBenchmark((base + "/latency").c_str(), scalar_latency<F>, &args);
-    kernel_rows.push_back({function, args.label, base + "/throughput", base + "/latency", double(kArgs), 1.0});
+    benchmark::RegisterBenchmark((base + "/throughput").c_str(), throughput<F, kWidth>, &args);
+    if constexpr (kWidth == 1)
+        benchmark::RegisterBenchmark((base + "/latency").c_str(), scalar_latency<F>, &args);
+    else
+        benchmark::RegisterBenchmark((base + "/latency").c_str(), pair_latency<F>, &args);
+    kernel_rows.push_back({function, args.label, base + "/throughput", base + "/latency",
+                           double(kArgs / kWidth), double(kWidth)});
 }
 
-template <class F>
-void add_pair(const char* function, const ArgumentSet& args) {
-    const std::string base = std::string("kernel/") + function + "/" + args.label;
-    benchmark::RegisterBenchmark((base + "/throughput").c_str(), pair_throughput<F>, &args);
-    benchmark::RegisterBenchmark((base + "/latency").c_str(), pair_latency<F>, &args);
-    kernel_rows.push_back({function, args.label, base + "/throughput", base + "/latency", double(kArgs / 2), 2.0});
-}
-
-// The ratios the goals are stated in: (numerator, denominator, goal).
-struct KernelGoal {
+// A ratio a goal is stated in: the numerator's row over the denominator's,
+// at most `goal` (0: none), printed for each argument set of kRatioSets.
+struct Ratio {
     const char* numerator;
     const char* denominator;
     double goal;
 };
-const KernelGoal kKernelGoals[] = {
+const ArgumentSet* const kRatioSets[] = {&kExpProcess, &kExpWide, &kExp10Process, &kExp10Wide};
+
+const Ratio kKernelGoals[] = {
     {"kelmora exp", "glibc exp", 1.0},
     {"kelmora exp (call)", "glibc exp", 1.0},
     {"kelmora exp10", "glibc pow(10,x)", 0.5},
@@ -268,21 +264,21 @@ const KernelGoal kKernelGoals[] = {
 
 void register_kernels() {
     for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
-        add_scalar<GlibcExp>("glibc exp", *args);
-        add_scalar<KelmoraExp>("kelmora exp", *args);
-        add_scalar<KelmoraExpCall>("kelmora exp (call)", *args);
-        add_pair<GlibcExpPair>("glibc exp x2", *args);
-        add_pair<KelmoraExpPair>("kelmora exp(Pair)", *args);
+        add_kernel<GlibcExp>("glibc exp", *args);
+        add_kernel<KelmoraExp>("kelmora exp", *args);
+        add_kernel<KelmoraExpCall>("kelmora exp (call)", *args);
+        add_kernel<GlibcExpPair, 2>("glibc exp x2", *args);
+        add_kernel<KelmoraExpPair, 2>("kelmora exp(Pair)", *args);
     }
     for (const ArgumentSet* args : {&kExp10Process, &kExp10Wide}) {
-        add_scalar<GlibcPow10>("glibc pow(10,x)", *args);
-        add_scalar<GlibcExp10>("glibc exp10", *args);
-        add_scalar<KelmoraExp10>("kelmora exp10", *args);
-        add_scalar<KelmoraExp10Call>("kelmora exp10 (call)", *args);
-        add_pair<GlibcPow10Pair>("glibc pow(10,x) x2", *args);
-        add_pair<KelmoraExp10Pair>("kelmora exp10(Pair)", *args);
+        add_kernel<GlibcPow10>("glibc pow(10,x)", *args);
+        add_kernel<GlibcExp10>("glibc exp10", *args);
+        add_kernel<KelmoraExp10>("kelmora exp10", *args);
+        add_kernel<KelmoraExp10Call>("kelmora exp10 (call)", *args);
+        add_kernel<GlibcPow10Pair, 2>("glibc pow(10,x) x2", *args);
+        add_kernel<KelmoraExp10Pair, 2>("kelmora exp10(Pair)", *args);
     }
-    add_scalar<Identity>("latency chain alone", kExpProcess);
+    add_kernel<Identity>("latency chain alone", kExpProcess);
 }
 
 // ---------------------------------------------------------------------------
@@ -335,39 +331,42 @@ bool avx2_here() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
-void register_exp_arrays() {
-    for (const ArgumentSet* args : {&kExpProcess, &kExpWide}) {
-        add_array("kelmora exp_array", km::exp_array, *args);
-        add_array("kelmora exp_array, two lanes", km::detail::exp_array_sse2, *args);
-#if defined(KELMORA_MATH_AVX2)
-        if (km::detail::avx2_fma_usable())
-            add_array("kelmora exp_array, four lanes", km::detail::exp_array_avx2, *args);
-#endif
-#if defined(KELMORA_BENCH_LIBMVEC)
-        if (avx2_here()) add_array("libmvec _ZGVdN4v_exp", libmvec_exp, *args);
-#endif
-    }
-    for (const ArgumentSet* args : {&kExp10Process, &kExp10Wide}) {
-        add_array("kelmora exp10_array", km::exp10_array, *args);
-        add_array("kelmora exp10_array, two lanes", km::detail::exp10_array_sse2, *args);
-#if defined(KELMORA_MATH_AVX2)
-        if (km::detail::avx2_fma_usable())
-            add_array("kelmora exp10_array, four lanes", km::detail::exp10_array_avx2, *args);
-#endif
-#if defined(KELMORA_BENCH_LIBMVEC)
-        if (avx2_here()) add_array("libmvec _ZGVdN4v_exp10", libmvec_exp10, *args);
-#endif
+// One function's array forms on its argument sets: the one the library
+// chooses, each path by name (four lanes where it runs) and libmvec's (where
+// it is benchmarked and runs).
+void add_arrays(const std::string& function, ArrayFn chosen, ArrayFn two_lanes, ArrayFn four_lanes,
+                ArrayFn libmvec, std::initializer_list<const ArgumentSet*> sets) {
+    const std::string name = "kelmora " + function + "_array";
+    for (const ArgumentSet* args : sets) {
+        add_array(name.c_str(), chosen, *args);
+        add_array((name + ", two lanes").c_str(), two_lanes, *args);
+        if (four_lanes) add_array((name + ", four lanes").c_str(), four_lanes, *args);
+        if (libmvec) add_array(("libmvec _ZGVdN4v_" + function).c_str(), libmvec, *args);
     }
 }
 
-// The array ratios: numerator and denominator (array rows, or the scalar
-// kernel rows' throughput), and the goal (0: none).
-struct ExpArrayGoal {
-    const char* numerator;
-    const char* denominator;
-    double goal;
-};
-const ExpArrayGoal kExpArrayGoals[] = {
+void register_exp_arrays() {
+    ArrayFn four_exp = nullptr, four_exp10 = nullptr, libmvec_exp_here = nullptr, libmvec_exp10_here = nullptr;
+#if defined(KELMORA_MATH_AVX2)
+    if (km::detail::avx2_fma_usable()) {
+        four_exp = km::detail::exp_array_avx2;
+        four_exp10 = km::detail::exp10_array_avx2;
+    }
+#endif
+#if defined(KELMORA_BENCH_LIBMVEC)
+    if (avx2_here()) {
+        libmvec_exp_here = libmvec_exp;
+        libmvec_exp10_here = libmvec_exp10;
+    }
+#endif
+    add_arrays("exp", km::exp_array, km::detail::exp_array_sse2, four_exp, libmvec_exp_here,
+               {&kExpProcess, &kExpWide});
+    add_arrays("exp10", km::exp10_array, km::detail::exp10_array_sse2, four_exp10, libmvec_exp10_here,
+               {&kExp10Process, &kExp10Wide});
+}
+
+// The array ratios: of array rows, or of the scalar kernel rows' throughput.
+const Ratio kExpArrayGoals[] = {
     {"kelmora exp_array", "libmvec _ZGVdN4v_exp", 1.5},
     {"kelmora exp10_array", "libmvec _ZGVdN4v_exp10", 0.0},
     {"kelmora exp_array", "glibc exp", 0.0},
@@ -825,18 +824,29 @@ private:
         }
         std::printf("\nKernel ratios (goal: at most; latency figures hold the chain's own cost)\n");
         std::printf("%-44s %-18s %10s %10s %6s\n", "ratio", "arguments", "throughput", "latency", "goal");
-        for (const auto& g : kKernelGoals) {
-            for (const auto& range : {kExpProcess.label, kExpWide.label, kExp10Process.label, kExp10Wide.label}) {
-                const KernelRow* a = row(g.numerator, range);
-                const KernelRow* b = row(g.denominator, range);
-                double at, al, bt, bl;
-                if (!a || !b || !per_call(*a, at, al) || !per_call(*b, bt, bl)) continue;
+        print_ratios(kKernelGoals, 44, "%.1f", [&](const Ratio& g, const char* range, char* figures, int size) {
+            const KernelRow* a = row(g.numerator, range);
+            const KernelRow* b = row(g.denominator, range);
+            double at, al, bt, bl;
+            if (!a || !b || !per_call(*a, at, al) || !per_call(*b, bt, bl)) return false;
+            std::snprintf(figures, std::size_t(size), "%10.3f %10.3f", at / bt, al / bl);
+            return true;
+        });
+    }
+
+    // One line per ratio and argument set: the ratio's name, the set, the
+    // figures `figures` writes (false where a row is missing) and the goal.
+    template <std::size_t N, class Figures>
+    static void print_ratios(const Ratio (&ratios)[N], int width, const char* goal_format, Figures figures) {
+        for (const Ratio& g : ratios)
+            for (const ArgumentSet* set : kRatioSets) {
+                char text[64];
+                if (!figures(g, set->label, text, int(sizeof text))) continue;
                 char goal[16] = "-";
-                if (g.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", g.goal);
+                if (g.goal > 0) std::snprintf(goal, sizeof goal, goal_format, g.goal);
                 const std::string ratio = std::string(g.numerator) + " / " + g.denominator;
-                std::printf("%-44s %-18s %10.3f %10.3f %6s\n", ratio.c_str(), range, at / bt, al / bl, goal);
+                std::printf("%-*s %-18s %s %6s\n", width, ratio.c_str(), set->label, text, goal);
             }
-        }
     }
 
     // The array interface per state against the four-lane goal: the array
@@ -880,16 +890,12 @@ private:
         }
         std::printf("\nArray ratios, per element (goal: at most)\n");
         std::printf("%-62s %-18s %8s %6s\n", "ratio", "arguments", "ratio", "goal");
-        for (const auto& g : kExpArrayGoals) {
-            for (const auto& range : {kExpProcess.label, kExpWide.label, kExp10Process.label, kExp10Wide.label}) {
-                double a, b;
-                if (!per_element(g.numerator, range, a) || !per_element(g.denominator, range, b)) continue;
-                char goal[16] = "-";
-                if (g.goal > 0) std::snprintf(goal, sizeof goal, "%.2f", g.goal);
-                const std::string ratio = std::string(g.numerator) + " / " + g.denominator;
-                std::printf("%-62s %-18s %8.3f %6s\n", ratio.c_str(), range, a / b, goal);
-            }
-        }
+        print_ratios(kExpArrayGoals, 62, "%.2f", [&](const Ratio& g, const char* range, char* figures, int size) {
+            double a, b;
+            if (!per_element(g.numerator, range, a) || !per_element(g.denominator, range, b)) return false;
+            std::snprintf(figures, std::size_t(size), "%8.3f", a / b);
+            return true;
+        });
     }
 
     void print_entry_points() const {

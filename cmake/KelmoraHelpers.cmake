@@ -8,6 +8,49 @@ function(kelmora_static_runtime target)
     endif()
 endfunction()
 
+# kelmora_library_code(target [AVX_SOURCES src...])
+# The code of the two libraries, in their own targets and in the static and
+# object libraries they are linked from: position-independent (a static
+# library goes into a shared one), hidden (each shared library exports only
+# its list), compiled with the library's floating-point flags (kelmora_fp) and
+# kelmora's warnings. AVX_SOURCES are the target's sources that use 256-bit
+# registers: GCC does not align the Windows x64 stack to 32 bytes for those
+# it spills, so for MinGW the assembler turns their aligned moves into
+# unaligned ones (as fast on aligned data).
+function(kelmora_library_code target)
+    cmake_parse_arguments(ARG "" "" "AVX_SOURCES" ${ARGN})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:kelmora_fp> $<BUILD_INTERFACE:kelmora_warnings>)
+    if(MINGW AND ARG_AVX_SOURCES)
+        set_property(SOURCE ${ARG_AVX_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -Wa,-muse-unaligned-vector-move)
+    endif()
+endfunction()
+
+# kelmora_windows_dll(target DESCRIPTION text [RC_INCLUDE file])
+# On Windows, the shared library `target` is the DLL target.dll (MinGW import
+# library libtarget.dll.a) with a version resource from the project version
+# (and the VALUE lines of RC_INCLUDE, a file made at build time, among its
+# strings) and the C and C++ runtimes linked statically.
+function(kelmora_windows_dll target)
+    cmake_parse_arguments(ARG "" "DESCRIPTION;RC_INCLUDE" "" ${ARGN})
+    if(NOT WIN32)
+        return()
+    endif()
+    set(KELMORA_RC_MODULE ${target})
+    set(KELMORA_RC_DESCRIPTION "${ARG_DESCRIPTION}")
+    set(KELMORA_RC_EXTRA "")
+    if(ARG_RC_INCLUDE)
+        set(KELMORA_RC_EXTRA "#include \"${ARG_RC_INCLUDE}\"")
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES
+            OBJECT_DEPENDS ${ARG_RC_INCLUDE})
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX lib)
+    kelmora_static_runtime(${target})
+endfunction()
+
 # Reads the export list (.def) into two lists: names and their ordinals, in
 # the order of the file. Every line is one of: blank, a comment (from ';' to
 # the end of the line), "LIBRARY <module>", "EXPORTS", or an entry

@@ -80,8 +80,12 @@ module kelmora
     ! Component molecular weights: writes nothing; the output keeps its contents.
     procedure(kelmora_entry), bind(C, name="QUORAX_PUMOLWTS") :: quorax_pumolwts
 
-    ! The array library. Every property function takes the data set first
-    ! (c_null_ptr: the built-in one).
+    ! The array library. Each function has an interface of its own, even where
+    ! two take the same arguments (kelmora_enthalpy, kelmora_heat_capacity):
+    ! the dummy arguments are named as in kelmora_array.h, and those names are
+    ! the keywords a caller passes an optional derivative by.
+    ! Every property function takes the data set first (c_null_ptr: the
+    ! built-in one).
     interface
         ! The built-in data set.
         type(c_ptr) function kelmora_builtin() bind(C, name="kelmora_builtin")

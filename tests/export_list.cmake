@@ -15,8 +15,7 @@ if(DEFINED READ)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
-file(REMOVE_RECURSE ${WORKDIR})
-file(MAKE_DIRECTORY ${WORKDIR})
+empty_folder(${WORKDIR})
 
 # read_case(NAME <name> FILE <path> (NAMES <a,b,...> ORDINALS <1,2,...> | ERROR <regex>))
 function(read_case)

@@ -85,36 +85,6 @@ def read(path):
         raise Failure("%s: %s" % (path, e.strerror))
 
 
-def script_file(script):
-    """The file of a script named in proofs.list (without its variant)."""
-    return script.split(":", 1)[0]
-
-
-def read_script(script):
-    """A script's text. 'FILE:fused' is FILE for the form that fuses each
-    exact product into the sum it enters (a fused multiply-add): the
-    operations marked '# exact product' lose their rounding, and the code's
-    exact_product is read as an unrounded product."""
-    path, _, variant = script.partition(":")
-    text = read(path)
-    if not variant:
-        return text
-    if variant != "fused":
-        raise Failure("%s: no variant '%s' (only 'fused')" % (path, variant))
-    alias = re.compile(r"^(#:[ \t]*exact_product[ \t]*=[ \t]*)\*(?=[ \t]*(?:#|$))", re.M)
-    if not alias.search(text):
-        raise Failure("%s: no '#: exact_product = *' line for the fused variant" % path)
-    text = alias.sub(lambda m: m.group(1) + "exact*", text)
-    exact = re.compile(r"^(\w+\s*=\s*)rnd\((.+)\);(\s*#\s*exact product\b.*)$", re.M)
-    if not exact.search(text):
-        raise Failure("%s: no operation marked '# exact product'" % path)
-    text = exact.sub(lambda m: m.group(1) + m.group(2) + ";" + m.group(3), text)
-    # A line marked '# multiply-add', rnd(rnd(a * b) + c), is the code's
-    # mul_add(a, b, c): one rounding when fused, and mul_add reads as fma.
-    fused = re.compile(r"^(\w+\s*=\s*)rnd\(rnd\(([^()]+\*[^()]+)\)\s*\+\s*([^()]+)\);(\s*#\s*multiply-add\b.*)$", re.M)
-    return fused.sub(lambda m: "%srnd(%s + %s);%s" % m.groups(), text) + "\n#: mul_add = fma\n"
-
-
 def kernel_entry(root, kernel):
     """(script, eps constant, [(file, function)]) of KERNEL in proofs.list."""
     path = os.path.join(root, PROOFS, "proofs.list")
@@ -502,7 +472,7 @@ def range_problems(text, texts):
 
 def check_drift(root, kernel):
     script, eps_name, sources = kernel_entry(root, kernel)
-    text = read_script(script)
+    text = read(script)
     alias = aliases(text)
     c_order, c_defs = code_operations(sources, alias)
     g_order, g_defs = script_operations(text, set(c_order))
@@ -603,7 +573,7 @@ def marked_intervals(text):
 
 def check_hypotheses(root, kernel):
     script, _, _ = kernel_entry(root, kernel)
-    text = read_script(script)
+    text = read(script)
     bounds, checks = sollya_bounds(root)
     problems = ["Sollya: %s is false" % c for c, ok in sorted(checks.items()) if not ok]
     marks = marked_intervals(text)
@@ -684,7 +654,7 @@ def gappa(text, where):
 
 def check_gappa(root, kernel, mode, first_case_only=False):
     script, eps_name, sources = kernel_entry(root, kernel)
-    text = read_script(script)
+    text = read(script)
     texts = [read(p) for p, _ in sources] + [read(os.path.join(root, TABLES))]
     eps = constant(texts, eps_name)
     queries = {}
@@ -807,19 +777,19 @@ def check_selftest(root, kernel):
         expect_failure("with %s = %s" % (swapped[0], swapped[2]), check_drift, tmp, kernel)
         shutil.copy(path, own(path))
         # 2. The polynomial's approximation error 2^8 times larger.
-        text = read(own(script_file(script)))
+        text = read(own(script))
         mark = re.search(r"^(.*?)" + INTERVAL + r"(.*#\s*sollya:\s*\w*poly.*)$", text, re.M)
         if not mark:
             raise Failure("%s: no polynomial hypothesis ('# sollya: ..poly')" % script)
         loose = "%s[%s, %s]%s" % (mark.group(1), dyadic(number(mark.group(2)) * 256),
                                   dyadic(number(mark.group(3)) * 256), mark.group(4))
-        with open(own(script_file(script)), "w", encoding="utf-8") as f:
+        with open(own(script), "w", encoding="utf-8") as f:
             f.write(text[:mark.start()] + loose + text[mark.end():])
         expect_failure("with the polynomial's error 2^8 times its bound", check_gappa, tmp, kernel, "ne", True)
         # 3. The same hypothesis half as wide as Sollya's bound.
         tight = "%s[%s, %s]%s" % (mark.group(1), dyadic(number(mark.group(2)) / 2),
                                   dyadic(number(mark.group(3)) / 2), mark.group(4))
-        with open(own(script_file(script)), "w", encoding="utf-8") as f:
+        with open(own(script), "w", encoding="utf-8") as f:
             f.write(text[:mark.start()] + tight + text[mark.end():])
         expect_failure("with the polynomial's error half its certified bound", check_hypotheses, tmp, kernel)
     print("%s: the checks catch a swapped sum, a loosened and an unsound hypothesis" % kernel)

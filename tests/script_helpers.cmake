@@ -1,5 +1,22 @@
 # Helpers of the CMake-script tests (cmake -P), included by each of them.
 
+# working_directory(<dir> <out_var>): the words that run a command of
+# execute_process() in <dir> ("WORKING_DIRECTORY <dir>"), none for an empty
+# <dir>.
+function(working_directory dir out_var)
+    if(dir STREQUAL "")
+        set(${out_var} "" PARENT_SCOPE)
+    else()
+        set(${out_var} WORKING_DIRECTORY "${dir}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# empty_folder(<dir>): <dir> made anew, empty.
+function(empty_folder dir)
+    file(REMOVE_RECURSE ${dir})
+    file(MAKE_DIRECTORY ${dir})
+endfunction()
+
 # run(COMMAND <program> [args...] [WORKING_DIRECTORY <dir>]): runs the
 # program and stops the script, with the program's output, unless it exits
 # with 0. Its standard output is left in last_output. Without
@@ -10,10 +27,7 @@ function(run)
     if(NOT R_WORKING_DIRECTORY AND DEFINED RUN_DIRECTORY)
         set(R_WORKING_DIRECTORY ${RUN_DIRECTORY})
     endif()
-    set(where "")
-    if(R_WORKING_DIRECTORY)
-        set(where WORKING_DIRECTORY ${R_WORKING_DIRECTORY})
-    endif()
+    working_directory("${R_WORKING_DIRECTORY}" where)
     execute_process(COMMAND ${R_COMMAND} ${where}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
@@ -51,6 +65,26 @@ function(finish_cases)
     if(n GREATER 0)
         message(FATAL_ERROR "${n} failures")
     endif()
+endfunction()
+
+# check_exit(<problems_var> <status> <expected> <stderr> [<regex>...]): what
+# every kelmora-probe case checks of a run: its exit status is <expected>,
+# its standard error matches each regex, and a usage error (exit 2) is one
+# line. Appends what is wrong to the list of problems in <problems_var>.
+function(check_exit problems_var status expected err)
+    set(problems "${${problems_var}}")
+    if(NOT status STREQUAL expected)
+        string(APPEND problems "  exit status ${status}, expected ${expected}\n")
+    endif()
+    foreach(re IN LISTS ARGN)
+        if(NOT err MATCHES "${re}")
+            string(APPEND problems "  stderr does not match: ${re}\n")
+        endif()
+    endforeach()
+    if(expected STREQUAL "2")
+        check_usage_error("${err}" problems)
+    endif()
+    set(${problems_var} "${problems}" PARENT_SCOPE)
 endfunction()
 
 # A usage error of kelmora-probe (exit 2) is exactly one line on stderr,

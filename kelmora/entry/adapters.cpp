@@ -28,16 +28,20 @@ inline void with_state(const double* RIN, const int64_t* IIN, double* ROUT, cons
 
 }  // namespace
 
+// Each entry point is flattened: where its routine is in the same translation
+// unit (the library's build), the routine is compiled into it, so a call costs
+// the routine's arithmetic and the adapter's few loads, not a second call
+// with thirteen addresses on the stack. Compiled alone, it calls the routine.
 extern "C" {
 
-void QUORAX_PUAVMOLW(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+[[gnu::flatten]] void QUORAX_PUAVMOLW(const double* RIN, const int64_t* IIN, double* ROUT, void*,
                      const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
     const RealInputs<1> R(RIN, RINPOS);
     props::PUAVMOLW(R(1), integer(IIN, 1), out, AUX7);
 }
 
-void QUORAX_PUGDH(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
+[[gnu::flatten]] void QUORAX_PUGDH(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
                   const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
     const RealInputs<6> R(RIN, RINPOS);
@@ -45,17 +49,17 @@ void QUORAX_PUGDH(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX
                  integer(IIN, 4), R(6), out, AUX4, AUX7);
 }
 
-void QUORAX_PUGENTHM(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+[[gnu::flatten]] void QUORAX_PUGENTHM(const double* RIN, const int64_t* IIN, double* ROUT, void*,
                      const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     with_state<props::PUGENTHM>(RIN, IIN, ROUT, RINPOS, ROUTPOS, AUX7);
 }
 
-void QUORAX_PUGHCAPMCV(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+[[gnu::flatten]] void QUORAX_PUGHCAPMCV(const double* RIN, const int64_t* IIN, double* ROUT, void*,
                        const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     with_state<props::PUGHCAPMCV>(RIN, IIN, ROUT, RINPOS, ROUTPOS, AUX7);
 }
 
-void QUORAX_PUGISOPP(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
+[[gnu::flatten]] void QUORAX_PUGISOPP(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
                      const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
     const RealInputs<5> R(RIN, RINPOS);
@@ -63,19 +67,19 @@ void QUORAX_PUGISOPP(const double* RIN, const int64_t* IIN, double* ROUT, void* 
                     out, AUX4, AUX7);
 }
 
-void QUORAX_PUGMTC(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
+[[gnu::flatten]] void QUORAX_PUGMTC(const double* RIN, const int64_t* IIN, double* ROUT, void* AUX4,
                    const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     double* out = output(ROUT, ROUTPOS);
     const RealInputs<6> R(RIN, RINPOS);
     props::PUGMTC(R(1), R(2), R(3), integer(IIN, 1), R(4), R(5), R(6), out, AUX4, AUX7);
 }
 
-void QUORAX_PUGVISC(const double* RIN, const int64_t* IIN, double* ROUT, void*,
+[[gnu::flatten]] void QUORAX_PUGVISC(const double* RIN, const int64_t* IIN, double* ROUT, void*,
                     const int64_t* RINPOS, const int64_t* ROUTPOS, void* AUX7) {
     with_state<props::PUGVISC>(RIN, IIN, ROUT, RINPOS, ROUTPOS, AUX7);
 }
 
-void QUORAX_PUMOLWTS(const double*, const int64_t*, double* ROUT, void* AUX4, const int64_t*,
+[[gnu::flatten]] void QUORAX_PUMOLWTS(const double*, const int64_t*, double* ROUT, void* AUX4, const int64_t*,
                      const int64_t* ROUTPOS, void* AUX7) {
     props::PUMOLWTS(output(ROUT, ROUTPOS), AUX4, AUX7);
 }

@@ -73,20 +73,20 @@ class DataSet:
 
     def __del__(self) -> None:
         if getattr(self, "_owned", False) and self._handle:
-            self._lib.data_set_free(self._handle)
+            self._lib._functions["data_set_free"](self._handle)
             self._handle = None
 
     @property
     def name(self) -> str:
-        return self._lib.data_set_name(self._handle).decode("utf-8")
+        return self._lib._functions["data_set_name"](self._handle).decode("utf-8")
 
     @property
     def count(self) -> int:
-        return int(self._lib.component_count(self._handle))
+        return int(self._lib._functions["component_count"](self._handle))
 
     @property
     def components(self) -> List[str]:
-        return [self._lib.component_name(self._handle, j).decode("utf-8") for j in range(self.count)]
+        return [self._lib._functions["component_name"](self._handle, j).decode("utf-8") for j in range(self.count)]
 
     @property
     def units(self) -> Dict[str, str]:
@@ -122,7 +122,7 @@ class DataSet:
         """The value of `key` for `component` (a name or an index from 0), or of a constant."""
         j, k = self._where(key, component)
         value = ctypes.c_double()
-        status = self._lib.data_set_get(self._handle, j, k, ctypes.byref(value))
+        status = self._lib.data_set_get(self._handle, j, k, ctypes.addressof(value))
         if status != 0:
             raise ValueError(f"{key}: {self._lib.error_message(status)}")
         return value.value
@@ -143,14 +143,14 @@ class DataSet:
 def builtin() -> DataSet:
     """The data set the library was built with."""
     lib = _library.library()
-    return DataSet(lib.builtin(), lib, False)
+    return DataSet(lib._functions["builtin"](), lib, False)
 
 
 def handle(data_set: Optional[DataSet]) -> Tuple[Optional[int], int]:
     """The data set's address for the C call (None: the built-in one) and its component count."""
     lib = _library.library()
     if data_set is None:
-        return None, int(lib.component_count(None))
+        return None, int(lib._functions["component_count"](None))
     if not isinstance(data_set, DataSet):
         raise ValueError(f"data_set is a kelmora.DataSet, not {type(data_set).__name__}")
     if data_set._lib is not lib:

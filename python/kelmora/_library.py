@@ -14,6 +14,10 @@ import sys
 import threading
 from typing import Optional, Union
 
+# The C functions of kelmora_array.h, by name: (result type, argument types), written from the
+# header when the package is built (tools/python/write_signatures.py).
+from ._signatures import SIGNATURES
+
 __all__ = ["Library", "library", "library_file_name", "library_path", "load"]
 
 
@@ -27,37 +31,6 @@ def library_file_name(platform: str = sys.platform) -> str:
     return "libkelmora_array.so.2"
 
 
-_SIZE = ctypes.c_size_t
-_COUNT = ctypes.c_int64
-_PTR = ctypes.c_void_p
-
-# Argument types of the array interface (kelmora_array.h); every function returns an int status.
-# The first argument of each is the data set (NULL: the built-in one).
-_SIGNATURES = {
-    "kelmora_molecular_weight": (_PTR, _SIZE, _COUNT, _PTR, _PTR),
-    "kelmora_heat_of_adsorption": (_PTR, _COUNT, _PTR),
-    "kelmora_enthalpy": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR),
-    "kelmora_heat_capacity": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR),
-    "kelmora_loading": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR, _PTR, _PTR, _PTR),
-    "kelmora_mass_transfer": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR),
-    "kelmora_viscosity": (_PTR, _SIZE, _COUNT, _PTR, _PTR, _PTR, _PTR, _PTR),
-}
-
-# The data set functions: (argument types, result type).
-_DATA_SET_SIGNATURES = {
-    "kelmora_builtin": ((), _PTR),
-    "kelmora_data_set_read": ((ctypes.c_char_p, ctypes.POINTER(_PTR), ctypes.c_char_p, _SIZE), ctypes.c_int),
-    "kelmora_data_set_parse": ((ctypes.c_char_p, _SIZE, ctypes.POINTER(_PTR), ctypes.c_char_p, _SIZE),
-                               ctypes.c_int),
-    "kelmora_data_set_free": ((_PTR,), None),
-    "kelmora_data_set_name": ((_PTR,), ctypes.c_char_p),
-    "kelmora_component_count": ((_PTR,), _COUNT),
-    "kelmora_component_name": ((_PTR, _COUNT), ctypes.c_char_p),
-    "kelmora_data_set_get": ((_PTR, _COUNT, ctypes.c_char_p, ctypes.POINTER(ctypes.c_double)), ctypes.c_int),
-    "kelmora_data_set_set": ((_PTR, _COUNT, ctypes.c_char_p, ctypes.c_double), ctypes.c_int),
-}
-
-
 class Library:
     """The array library opened from one file, with its functions ready to call."""
 
@@ -68,24 +41,19 @@ class Library:
         except OSError as exc:
             raise OSError(f"kelmora: cannot load {path}: {_one_line(exc)}") from None
         self._dll = dll
-        for name, argtypes in _SIGNATURES.items():
-            function = _function(dll, path, name)
-            function.argtypes = argtypes
-            function.restype = ctypes.c_int
-            setattr(self, name[len("kelmora_"):], function)
-        for name, (argtypes, restype) in _DATA_SET_SIGNATURES.items():
+        functions = {}
+        for name, (restype, argtypes) in SIGNATURES.items():
             function = _function(dll, path, name)
             function.argtypes = argtypes
             function.restype = restype
-            setattr(self, name[len("kelmora_"):], function)
-        message = _function(dll, path, "kelmora_error_message")
-        message.argtypes = (ctypes.c_int,)
-        message.restype = ctypes.c_char_p
-        self._message = message
-        version = _function(dll, path, "kelmora_version")
-        version.argtypes = ()
-        version.restype = ctypes.c_char_p
-        self.version: str = version().decode("ascii")
+            functions[name[len("kelmora_"):]] = function
+        # The routines (each returns an int status) by their short names: lib.loading, ...
+        for short, function in functions.items():
+            if function.restype is ctypes.c_int:
+                setattr(self, short, function)
+        self._functions = functions
+        self._message = functions["error_message"]
+        self.version: str = functions["version"]().decode("ascii")
 
     def error_message(self, code: int) -> str:
         """The library's text for a status code."""

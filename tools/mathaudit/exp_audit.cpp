@@ -43,6 +43,7 @@
 
 #include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
+#include "options.hpp"
 #include "mpfr_rounding.hpp"
 #include "progress.hpp"
 
@@ -470,23 +471,10 @@ Tally run_cases(Function f, const Mode& m, const std::vector<double>& xs) {
     return t;
 }
 
-[[noreturn]] void usage_error(const std::string& msg) {
-    std::fprintf(stderr, "kelmora-exp-audit: %s\n", msg.c_str());
-    std::exit(2);
-}
+using kelmora::audit::parse_count;
+using kelmora::audit::usage_error;
 
-std::uint64_t parse_count(const char* opt, const char* text, std::uint64_t min, std::uint64_t max) {
-    if (text == nullptr) usage_error(std::string(opt) + ": missing value");
-    errno = 0;
-    char* end = nullptr;
-    // Plain integers, or a mantissa and power of ten such as 1e9.
-    double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !(v >= static_cast<double>(min)) ||
-        !(v <= static_cast<double>(max)) || v != std::floor(v))
-        usage_error(std::string(opt) + ": expected an integer from " + std::to_string(min) + " to " +
-                    std::to_string(max) + ", got '" + text + "'");
-    return static_cast<std::uint64_t>(v);
-}
+constexpr const char* kProgram = "kelmora-exp-audit";
 
 bool out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 bool out(const char* fmt, ...) {
@@ -508,10 +496,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--count") count = parse_count("--count", v, 0, std::uint64_t(1) << 50);
-        else if (a == "--directed-count") directed = parse_count("--directed-count", v, 0, std::uint64_t(1) << 50);
-        else if (a == "--threads") threads = parse_count("--threads", v, 1, 1024);
-        else if (a == "--seed") seed = parse_count("--seed", v, 0, std::uint64_t(1) << 53);
+        if (a == "--count") count = parse_count(kProgram, "--count", v, 0, std::uint64_t(1) << 50);
+        else if (a == "--directed-count") directed = parse_count(kProgram, "--directed-count", v, 0, std::uint64_t(1) << 50);
+        else if (a == "--threads") threads = parse_count(kProgram, "--threads", v, 1, 1024);
+        else if (a == "--seed") seed = parse_count(kProgram, "--seed", v, 0, std::uint64_t(1) << 53);
         else if (a == "--reduction-edges") {
             reduction_edges = true;
             continue;  // takes no value
@@ -520,14 +508,14 @@ int main(int argc, char** argv) {
             g_ftz = true;
             continue;  // takes no value
 #else
-            usage_error("--ftz: no flush-to-zero control on this target");
+            usage_error(kProgram, "--ftz: no flush-to-zero control on this target");
 #endif
         } else if (a == "--exp-cases" || a == "--exp10-cases") {
-            if (v == nullptr) usage_error(a + ": missing file name");
+            if (v == nullptr) usage_error(kProgram, a + ": missing file name");
             std::string error;
-            if (!read_cases(v, cases[a == "--exp-cases" ? kExp : kExp10], error)) usage_error(a + ": " + error);
+            if (!read_cases(v, cases[a == "--exp-cases" ? kExp : kExp10], error)) usage_error(kProgram, a + ": " + error);
         } else
-            usage_error("unknown option '" + a +
+            usage_error(kProgram, "unknown option '" + a +
                         "' (options: --count N --directed-count N --threads N --seed S --exp-cases FILE "
                         "--exp10-cases FILE --reduction-edges --ftz)");
         ++i;

@@ -29,6 +29,7 @@
 
 #include "float_control.hpp"
 #include "kelmora/math/exp.hpp"
+#include "options.hpp"
 
 namespace {
 
@@ -165,22 +166,10 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
     return total;
 }
 
-[[noreturn]] void usage_error(const std::string& msg) {
-    std::fprintf(stderr, "kelmora-exp-fast-error: %s\n", msg.c_str());
-    std::exit(2);
-}
+using kelmora::audit::parse_count;
+using kelmora::audit::usage_error;
 
-std::uint64_t parse(const char* opt, const char* text, std::uint64_t min, std::uint64_t max) {
-    if (text == nullptr) usage_error(std::string(opt) + ": missing value");
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !(v >= static_cast<double>(min)) ||
-        !(v <= static_cast<double>(max)) || v != std::floor(v))
-        usage_error(std::string(opt) + ": expected an integer from " + std::to_string(min) + " to " +
-                    std::to_string(max) + ", got '" + text + "'");
-    return static_cast<std::uint64_t>(v);
-}
+constexpr const char* kProgram = "kelmora-exp-fast-error";
 
 }  // namespace
 
@@ -189,10 +178,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i += 2) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--count") count = parse("--count", v, 1, std::uint64_t(1) << 50);
-        else if (a == "--threads") threads = parse("--threads", v, 1, 1024);
-        else if (a == "--seed") seed = parse("--seed", v, 0, std::uint64_t(1) << 53);
-        else usage_error("unknown option '" + a + "' (options: --count N --threads N --seed S)");
+        if (a == "--count") count = parse_count(kProgram, "--count", v, 1, std::uint64_t(1) << 50);
+        else if (a == "--threads") threads = parse_count(kProgram, "--threads", v, 1, 1024);
+        else if (a == "--seed") seed = parse_count(kProgram, "--seed", v, 0, std::uint64_t(1) << 53);
+        else usage_error(kProgram, "unknown option '" + a + "' (options: --count N --threads N --seed S)");
     }
     bool ok = std::printf("kelmora-exp-fast-error --count %" PRIu64 " --threads %" PRIu64 " --seed %" PRIu64 "\n",
                           count, threads, seed) >= 0;

@@ -122,6 +122,23 @@ int significant_bits(double d) {
 // then the figures the error analysis uses: the largest hi, the size and
 // width of hi2, the size of lo, the largest tail v - hi - lo, and the
 // smallest nonzero entry.
+// The thresholds of f, e^x or 10^x (whose argument for 2 is `unit`):
+// the arguments beyond which the result is no longer finite, or lies below
+// half the smallest subnormal, and where results become subnormal.
+void thresholds(const std::string& prefix, const mpfr_t unit, const std::string& unit_text,
+                const std::string& f) {
+    Big e;
+    mpfr_mul_ui(e.v, unit, 1024, MPFR_RNDN);
+    constant((prefix + "Overflow").c_str(), mpfr_get_d(e.v, MPFR_RNDD),
+             ("RD(1024 " + unit_text + "): above it " + f + " > 2^1024").c_str());
+    mpfr_mul_si(e.v, unit, -1075, MPFR_RNDN);
+    constant((prefix + "Underflow").c_str(), mpfr_get_d(e.v, MPFR_RNDD),
+             ("RD(-1075 " + unit_text + "): at or below it 0 < " + f + " < 2^-1075").c_str());
+    mpfr_mul_si(e.v, unit, -1022, MPFR_RNDN);
+    constant((prefix + "Subnormal").c_str(), nearest(e.v),
+             ("RN(-1022 " + unit_text + "): below it " + f + " < 2^-1022, above it " + f + " > 2^-1022").c_str());
+}
+
 void power_table(const char* name, const mpfr_t factor) {
     std::printf("inline constexpr PowerOfTwo %s[kTableSize] = {\n", name);
     Big t, v, r, tail;
@@ -196,28 +213,8 @@ int main() {
     std::printf("// round(ln 10 * 2^kLn10FixedScale)\ninline constexpr std::uint64_t kLn10Fixed[2] = %s;\n",
                 fixed128(ln10.v, kLn10FixedScale).c_str());
 
-    // Thresholds: the arguments beyond which the result is no longer finite,
-    // or lies below half the smallest subnormal, and where results become
-    // subnormal.
-    Big e;
-    mpfr_mul_ui(e.v, ln2.v, 1024, MPFR_RNDN);
-    constant("kExpOverflow", mpfr_get_d(e.v, MPFR_RNDD),
-             "RD(1024 ln2): above it exp(x) > 2^1024");
-    mpfr_mul_si(e.v, ln2.v, -1075, MPFR_RNDN);
-    constant("kExpUnderflow", mpfr_get_d(e.v, MPFR_RNDD),
-             "RD(-1075 ln2): at or below it 0 < exp(x) < 2^-1075");
-    mpfr_mul_si(e.v, ln2.v, -1022, MPFR_RNDN);
-    constant("kExpSubnormal", nearest(e.v),
-             "RN(-1022 ln2): below it exp(x) < 2^-1022, above it exp(x) > 2^-1022");
-    mpfr_mul_ui(e.v, log10_2.v, 1024, MPFR_RNDN);
-    constant("kExp10Overflow", mpfr_get_d(e.v, MPFR_RNDD),
-             "RD(1024 log10(2)): above it 10^x > 2^1024");
-    mpfr_mul_si(e.v, log10_2.v, -1075, MPFR_RNDN);
-    constant("kExp10Underflow", mpfr_get_d(e.v, MPFR_RNDD),
-             "RD(-1075 log10(2)): at or below it 0 < 10^x < 2^-1075");
-    mpfr_mul_si(e.v, log10_2.v, -1022, MPFR_RNDN);
-    constant("kExp10Subnormal", nearest(e.v),
-             "RN(-1022 log10(2)): below it 10^x < 2^-1022, above it 10^x > 2^-1022");
+    thresholds("kExp", ln2.v, "ln2", "exp(x)");
+    thresholds("kExp10", log10_2.v, "log10(2)", "10^x");
 
     // Taylor coefficients of the fast paths: 1/k! for exp, (ln 10)^k / k! for 10^x.
     std::printf("\n// Fast-path polynomial coefficients, k = 2..6: RN(1/k!) and RN((ln 10)^k / k!)\n");

@@ -243,6 +243,9 @@ State at(double T, double P, double y1, double y2, std::int64_t count = 2) {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The cases of each property, one table each (docs/model.md quotes each
+// table where it speaks of that property): the tables share their shape,
+// each row a state and what it shows, and nothing else.
 std::string molecular_weight_values() {
     return values(kMolecularWeight, kY | kCount, "g/mol",
                   {{at(300, 5, 1, 0), "hydrogen: `MOLWT(1)`"},

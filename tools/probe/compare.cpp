@@ -155,9 +155,8 @@ int run_compare(const Options& o, Sink& out) {
     table.rows_key = "entry_points";
     table.json_rows = JsonRows::Keyed;
 
-    const auto writer = make_writer(o.format, out);
-    writer->begin(table);
-    std::vector<Cell> row(table.columns.size());
+    TableOutput output = begin_table(o.format, out, table);
+    std::vector<Cell>& row = output.row;
     for (std::size_t e = 0; e < kEntryCount; ++e) {
         const Tally& t = tally[e];
         row[0] = Cell::of_text(kEntryPoints[e].name);
@@ -165,13 +164,13 @@ int run_compare(const Options& o, Sink& out) {
         row[2] = Cell::count(t.identical);
         row[3] = ulps_cell(t.max_ulps);
         row[4] = t.has_worst ? Cell::of_state(t.worst) : Cell::empty();
-        writer->row(row);
+        output.write_row();
     }
     const std::string verdict =
         within ? (o.max_ulps == 0 ? "every output equal (NaNs alike)"
                                   : "every output within the allowed distance")
                : std::to_string(beyond) + " entry-point calls differ by more than the allowed distance";
-    writer->end({{"", "result", Cell::of_text(verdict)}});
+    output.end({{"", "result", Cell::of_text(verdict)}});
     return within ? 0 : 1;
 }
 

@@ -43,9 +43,8 @@ int run_state(const Options& o, Sink& out) {
     table.rows_key = "results";
     table.json_rows = JsonRows::Keyed;
 
-    const auto writer = make_writer(o.format, out);
-    writer->begin(table);
-    std::vector<Cell> row(table.columns.size());
+    TableOutput output = begin_table(o.format, out, table);
+    std::vector<Cell>& row = output.row;
     for (std::size_t e = 0; e < kEntryCount; ++e) {
         const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
         row[0] = Cell::of_text(kEntryPoints[e].name);
@@ -53,9 +52,9 @@ int run_state(const Options& o, Sink& out) {
         row[2] = Cell::of_text(kEntryPoints[e].unit);
         row[3] = Cell::of_reals(r.v, r.n);
         row[4] = row[2];
-        writer->row(row);
+        output.write_row();
     }
-    writer->end({});
+    output.end({});
     return 0;
 }
 
@@ -106,9 +105,8 @@ int run_sweep(const Options& o, Sink& out) {
     }
 
     // Rows are written as they are computed: nothing of the table is held.
-    const auto writer = make_writer(o.format, out);
-    writer->begin(table);
-    std::vector<Cell> row(table.columns.size());
+    TableOutput output = begin_table(o.format, out, table);
+    std::vector<Cell>& row = output.row;
     // Progress only where the rows go elsewhere than the terminal.
     host::Progress progress("kelmora-probe sweep", "states", std::uint64_t(n_temperatures) * n_pressures, false,
                             !host::is_terminal(1));
@@ -128,12 +126,12 @@ int run_sweep(const Options& o, Sink& out) {
                 const std::vector<double> d = derivatives_at(array, s);
                 for (std::size_t c = 0; c < d.size(); ++c) row[2 + sources.size() + c] = Cell::real(d[c]);
             }
-            writer->row(row);
+            output.write_row();
             progress.advance(1);
         }
     }
     progress.finish();
-    writer->end({});
+    output.end({});
     return 0;
 }
 
@@ -171,20 +169,19 @@ int run_exports(const Options& o, Sink& out) {
     table.rows_key = "entry_points";
     table.json_rows = JsonRows::Objects;
 
-    const auto writer = make_writer(o.format, out);
-    writer->begin(table);
-    std::vector<Cell> row(table.columns.size());
+    TableOutput output = begin_table(o.format, out, table);
+    std::vector<Cell>& row = output.row;
     for (const Row& r : rows) {
         row[0] = Cell::count(r.info->ordinal);
         row[1] = Cell::of_text(r.info->name);
         row[2] = Cell::of_text(r.status);
-        writer->row(row);
+        output.write_row();
     }
     const std::string verdict =
         std::string(ok ? "all " + std::to_string(kEntryCount) + " entry points resolve"
                        : "some entry points do not resolve") +
         (ordinals ? " (by name and by ordinal)" : " (by name; this platform has no ordinals)");
-    writer->end({{"", "", Cell::of_text(verdict)}});
+    output.end({{"", "", Cell::of_text(verdict)}});
     return ok ? 0 : 1;
 }
 

@@ -6,53 +6,47 @@
 
 namespace kelmora::probe {
 
-Cell Cell::of_text(std::string s) {
+namespace {
+
+Cell of_kind(Cell::Kind kind) {
     Cell c;
-    c.kind = Kind::Text;
+    c.kind = kind;
+    return c;
+}
+
+Cell with_text(Cell::Kind kind, std::string s) {
+    Cell c = of_kind(kind);
     c.text = std::move(s);
     return c;
 }
 
+}  // namespace
+
+Cell Cell::of_text(std::string s) { return with_text(Kind::Text, std::move(s)); }
+Cell Cell::integer(std::int64_t x) { return with_text(Kind::Integer, std::to_string(x)); }
+Cell Cell::count(std::uint64_t x) { return with_text(Kind::Integer, std::to_string(x)); }
+
 Cell Cell::real(double x) {
-    Cell c;
+    Cell c = of_reals(&x, 1);
     c.kind = Kind::Real;
-    c.reals[0] = x;
-    c.n = 1;
-    return c;
-}
-
-Cell Cell::integer(std::int64_t x) {
-    Cell c;
-    c.kind = Kind::Integer;
-    c.text = std::to_string(x);
-    return c;
-}
-
-Cell Cell::count(std::uint64_t x) {
-    Cell c;
-    c.kind = Kind::Integer;
-    c.text = std::to_string(x);
     return c;
 }
 
 Cell Cell::boolean(bool b) {
-    Cell c;
-    c.kind = Kind::Boolean;
+    Cell c = of_kind(Kind::Boolean);
     c.flag = b;
     return c;
 }
 
 Cell Cell::of_reals(const double* v, std::size_t n) {
-    Cell c;
-    c.kind = Kind::Reals;
+    Cell c = of_kind(Kind::Reals);
     c.n = std::min<std::size_t>(n, 2);
     for (std::size_t k = 0; k < c.n; ++k) c.reals[k] = v[k];
     return c;
 }
 
 Cell Cell::of_state(const State& s) {
-    Cell c;
-    c.kind = Kind::State;
+    Cell c = of_kind(Kind::State);
     c.state = s;
     return c;
 }
@@ -388,6 +382,12 @@ std::unique_ptr<Writer> make_writer(Format format, Sink& sink) {
     case Format::Text: break;
     }
     return std::make_unique<TextWriter>(sink);
+}
+
+TableOutput begin_table(Format format, Sink& sink, const Table& table) {
+    TableOutput t{make_writer(format, sink), std::vector<Cell>(table.columns.size())};
+    t.writer->begin(table);
+    return t;
 }
 
 }  // namespace kelmora::probe

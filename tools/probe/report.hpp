@@ -83,6 +83,18 @@ public:
 
 std::unique_ptr<Writer> make_writer(Format format, Sink& sink);
 
+// A table being written: its writer, which has begun the table, and one row
+// of cells (as many as the table has columns) to fill and write, row by row.
+struct TableOutput {
+    std::unique_ptr<Writer> writer;
+    std::vector<Cell> row;
+
+    void write_row() { writer->row(row); }
+    void end(const std::vector<Field>& foot) { writer->end(foot); }
+};
+
+TableOutput begin_table(Format format, Sink& sink, const Table& table);
+
 // "T = 300 K, P = 5, y = 0.75,0.25, count = 2"
 std::string text_state(const State& s);
 
