@@ -36,9 +36,14 @@ ensure_packages() {
     fi
 }
 
-# gappa, sollya and python3: the fast paths' machine proofs (ctest -L proof); the Python package's
-# tests and the Fortran module's need numpy, pytest, venv, hypothesis, matplotlib and gfortran.
-linux_packages=(cmake make g++ libgtest-dev googletest libbenchmark-dev libmpfr-dev gnuplot-nox libexpat1-dev libtomlplusplus-dev
+# What the probe needs: a C++ compiler and CMake to build it and the library, gnuplot for its
+# pictures (plot, compare --plot), toml++ for the data set reader of the build.
+probe_packages=(cmake make g++ gnuplot-nox libtomlplusplus-dev)
+# What the tests add: GoogleTest, Google Benchmark and MPFR (the reference values and the
+# accuracy audits), expat (the pictures read back as XML); gappa, sollya and python3: the fast
+# paths' machine proofs (ctest -L proof); the Python package's tests and the Fortran module's
+# need numpy, pytest, venv, hypothesis, matplotlib and gfortran.
+linux_packages=(libgtest-dev googletest libbenchmark-dev libmpfr-dev libexpat1-dev
     gappa sollya gfortran python3 python3-numpy python3-pytest python3-venv python3-pip-whl python3-setuptools-whl
     python3-hypothesis python3-matplotlib)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
@@ -50,13 +55,20 @@ fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 case "${1:-}" in
 probe)
-    ensure_packages "${linux_packages[@]}"
-    cmake --preset default >/dev/null
+    ensure_packages "${probe_packages[@]}"
+    # The library and the probe alone: the test suites, and what they need, are left out
+    # (the default preset turns them on again for ./build.sh test or cmake --workflow), unless
+    # the build folder was already configured with them.
+    if grep -qs '^KELMORA_BUILD_TESTS:BOOL=ON$' build/default/CMakeCache.txt; then
+        cmake --preset default >/dev/null
+    else
+        cmake --preset default -DKELMORA_BUILD_TESTS=OFF -DKELMORA_BUILD_BENCH=OFF >/dev/null
+    fi
     cmake --build --preset default -j "$jobs" --target kelmora-probe >/dev/null
     exec build/default/bin/kelmora-probe "${@:2}"
     ;;
 test)
-    ensure_packages "${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
+    ensure_packages "${probe_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}"
     ensure_packages --no-install-recommends "${arm64_packages[@]}"
     export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
     export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}

@@ -8,6 +8,11 @@ For each function, in one run on the same data: the time per call of the Python 
 through ctypes on buffers made beforehand, each the median of --repeats runs, interleaved.
 Prints one line per function with both times in ms, ns per state, and their ratio. The inputs
 are float64 arrays of the full shape, so the Python function hands them to C as they are.
+
+Then the cost of one call at a single state given as Python numbers (T = 300.0, P = 5.0,
+y = [0.75, 0.25]), as a loop over states in a notebook makes it: the best of --repeats runs of
+--calls calls each, in microseconds per call, for every function (the goal: at most 3 us), and
+whether it gives the bits of the same call over arrays.
 """
 
 import argparse
@@ -15,6 +20,7 @@ import ctypes
 import statistics
 import sys
 import time
+import timeit
 
 import numpy as np
 
@@ -31,10 +37,11 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--states", type=int, default=1_000_000)
     parser.add_argument("--repeats", type=int, default=15)
+    parser.add_argument("--calls", type=int, default=20_000, help="calls per run at a single state")
     parser.add_argument("--library", help="the kelmora_array library to use (default: the package's)")
     args = parser.parse_args(argv)
-    if args.states < 1 or args.repeats < 1:
-        print("python_speed.py: --states and --repeats are at least 1", file=sys.stderr)
+    if args.states < 1 or args.repeats < 1 or args.calls < 1:
+        print("python_speed.py: --states, --repeats and --calls are at least 1", file=sys.stderr)
         return 2
     if args.library:
         kelmora.load(args.library)
@@ -82,6 +89,37 @@ def main(argv=None):
         print(f"{name:27s} python {tp * 1e3:9.3f} ms ({tp / n * 1e9:7.2f} ns/state)   "
               f"C call {tc * 1e3:9.3f} ms ({tc / n * 1e9:7.2f} ns/state)   ratio {tp / tc:5.2f}"
               f"{'' if same else '   RESULTS DIFFER'}")
+        status = status or (0 if same else 1)
+
+    # One state of Python numbers, one call at a time.
+    T1, P1, y1 = 300.0, 5.0, [0.75, 0.25]
+    Ta, Pa, ya = np.array([T1]), np.array([P1]), np.array([y1])
+    single = {
+        "molecular_weight": (lambda: kelmora.molecular_weight(y1), lambda: kelmora.molecular_weight(ya)),
+        "enthalpy": (lambda: kelmora.enthalpy(T1, y1), lambda: kelmora.enthalpy(Ta, ya)),
+        "heat_capacity": (lambda: kelmora.heat_capacity(T1, y1), lambda: kelmora.heat_capacity(Ta, ya)),
+        "loading": (lambda: kelmora.loading(T1, P1, y1), lambda: kelmora.loading(Ta, Pa, ya)),
+        "mass_transfer": (lambda: kelmora.mass_transfer(P1), lambda: kelmora.mass_transfer(Pa)),
+        "viscosity": (lambda: kelmora.viscosity(T1, y1), lambda: kelmora.viscosity(Ta, ya)),
+        "enthalpy, derivatives": (lambda: kelmora.enthalpy(T1, y1, derivatives=True),
+                                  lambda: kelmora.enthalpy(Ta, ya, derivatives=True)),
+        "heat_capacity, derivatives": (lambda: kelmora.heat_capacity(T1, y1, derivatives=True),
+                                       lambda: kelmora.heat_capacity(Ta, ya, derivatives=True)),
+        "loading, derivatives": (lambda: kelmora.loading(T1, P1, y1, derivatives=True),
+                                 lambda: kelmora.loading(Ta, Pa, ya, derivatives=True)),
+        "mass_transfer, derivatives": (lambda: kelmora.mass_transfer(P1, derivatives=True),
+                                       lambda: kelmora.mass_transfer(Pa, derivatives=True)),
+        "viscosity, derivatives": (lambda: kelmora.viscosity(T1, y1, derivatives=True),
+                                   lambda: kelmora.viscosity(Ta, ya, derivatives=True)),
+    }
+    for name, (call, over_arrays) in single.items():
+        best = min(timeit.repeat(call, number=args.calls, repeat=args.repeats)) / args.calls
+        got, want = call(), over_arrays()
+        parts = got if isinstance(got, tuple) else (got,)
+        wanted = want if isinstance(want, tuple) else (want,)
+        same = all(np.array_equal(np.asarray(a).reshape(-1).view(np.uint64),
+                                  np.asarray(b).reshape(-1).view(np.uint64)) for a, b in zip(parts, wanted))
+        print(f"one state, {name:27s} {best * 1e6:6.2f} us per call{'' if same else '   RESULTS DIFFER'}")
         status = status or (0 if same else 1)
     return status
 

@@ -119,13 +119,16 @@ set(w ${WORKDIR})
 set(T "temperature \\(K\\)")
 
 # Each property, in both formats, with its axis titles and its curves.
+set(P "pressure \\(unit not stated\\)")
 plot_case(NAME "loading" EXIT 0 ARGS plot loading --output ${w}/loading.svg FILE ${w}/loading.svg
-    TEXT "pressure" "loading" CURVES 6 DRAWN
+    TEXT "${P}" "loading \\(unit not stated\\)" CURVES 6 DRAWN
     CURVE "hydrogen, T = 250 K" "nitrogen, T = 250 K" "hydrogen, T = 300 K" "nitrogen, T = 300 K"
           "hydrogen, T = 350 K" "nitrogen, T = 350 K")
+# The two components' coefficients coincide: the second curve is dashed and
+# marked, and its key says so; both axes are logarithmic (ticks a decade apart).
 plot_case(NAME "mass-transfer" EXIT 0 ARGS plot mass-transfer --output ${w}/mtc.svg FILE ${w}/mtc.svg
-    TEXT "pressure" "mass-transfer coefficient" CURVES 2 DRAWN
-    CURVE "hydrogen" "nitrogen")
+    TEXT "${P}" "mass-transfer coefficient \\(unit not stated\\)" "0\\.1" "10" "100" "1000" CURVES 2 DRAWN
+    CURVE "hydrogen" "nitrogen \\(the same values\\)")
 foreach(p "viscosity|viscosity \\(Pa s\\)" "enthalpy|enthalpy \\(kJ/mol\\)"
           "heat-capacity|heat capacity \\(kJ/\\(mol K\\)\\)")
     string(REPLACE "|" ";" p "${p}")
@@ -134,6 +137,18 @@ foreach(p "viscosity|viscosity \\(Pa s\\)" "enthalpy|enthalpy \\(kJ/mol\\)"
     plot_case(NAME "${property}" EXIT 0 ARGS plot ${property} --output ${w}/${property}.svg
         FILE ${w}/${property}.svg TEXT "${T}" "${label}" CURVES 1 CURVE "kelmora" DRAWN)
 endforeach()
+# The viscosity's caveat is on every picture of it, a second line under the
+# default title and under one of the user's.
+set(caveat "liquid-form correlation, not a gas viscosity: docs/model\\.md#viscosity")
+plot_case(NAME "viscosity, its caveat in the title" EXIT 0 ARGS plot viscosity --output ${w}/mu-caveat.svg
+    FILE ${w}/mu-caveat.svg TEXT "viscosity, y = 0\\.75,0\\.25 \\([^)]*\\)" "${caveat}")
+plot_case(NAME "viscosity, its caveat under a title given" EXIT 0
+    ARGS plot viscosity --title "Mixture" --output ${w}/mu-caveat2.svg
+    FILE ${w}/mu-caveat2.svg TEXT "Mixture" "${caveat}")
+# An option's value is not read as an option, nor as the mode, wherever it stands.
+plot_case(NAME "a title that reads like an option" EXIT 0
+    ARGS --title -h --temperature 200:400:10 plot viscosity --output ${w}/mu-h.svg
+    FILE ${w}/mu-h.svg TEXT "-h" "${caveat}")
 foreach(property loading mass-transfer viscosity enthalpy heat-capacity)
     plot_case(NAME "${property}, PNG" EXIT 0 ARGS plot ${property} --output ${w}/${property}.png
         FILE ${w}/${property}.png PNG_SIZE 1280 800)
@@ -158,7 +173,7 @@ endforeach()
 # Nor does the temperature play a part in the mass-transfer coefficients.
 plot_case(NAME "one temperature given, where it plays no part" EXIT 0
     ARGS plot mass-transfer --temperature 350 --output ${w}/mtc-t.svg
-    FILE ${w}/mtc-t.svg CURVES 2 DRAWN CURVE "hydrogen" "nitrogen")
+    FILE ${w}/mtc-t.svg CURVES 2 DRAWN CURVE "hydrogen" "nitrogen \\(the same values\\)")
 plot_case(NAME "mass-transfer: no family of temperatures" EXIT 2
     ARGS plot mass-transfer --temperature 250:350:50 --output ${w}/mtc-e.svg FILE ${w}/mtc-e.svg NO_FILE
     STDERR "--temperature: mass-transfer does not depend on the temperature; give one value")
@@ -216,7 +231,16 @@ plot_case(NAME "reference refused: a value" EXIT 2
 # compare draws where two builds differ and keeps its exit status.
 plot_case(NAME "compare map of two builds that differ" EXIT 1
     ARGS compare ${LIBRARY} ${NUDGED} --plot ${w}/differ.svg FILE ${w}/differ.svg
-    TEXT "largest distance \\(ulp\\)" "temperature \\(K\\)" "pressure" CURVE "different")
+    TEXT "largest distance \\(ulp\\)" "temperature \\(K\\)" "${P}" CURVE "different")
+# Two files of one name are told apart by their folders.
+file(MAKE_DIRECTORY ${w}/other)
+get_filename_component(library_name ${LIBRARY} NAME)
+get_filename_component(library_folder ${LIBRARY} DIRECTORY)
+get_filename_component(library_folder ${library_folder} NAME)
+file(COPY_FILE ${LIBRARY} ${w}/other/${library_name})
+plot_case(NAME "compare map of one name in two folders" EXIT 0
+    ARGS compare ${LIBRARY} ${w}/other/${library_name} --plot ${w}/two-folders.svg FILE ${w}/two-folders.svg
+    TEXT "largest distance of any entry point: ${library_folder}/${library_name} against other/${library_name}")
 plot_case(NAME "compare map of a build with itself" EXIT 0
     ARGS compare ${LIBRARY} ${LIBRARY} --plot ${w}/same.svg FILE ${w}/same.svg
     TEXT "largest distance \\(ulp\\)" CURVE "identical")
@@ -259,6 +283,21 @@ file(READ ${w}/kept.svg kept)
 file(GLOB left_over ${w}/.kelmora-probe-plot-*)
 if(NOT kept STREQUAL "earlier picture\n" OR left_over)
     fail_case("gnuplot failing" "the earlier picture was replaced or a partial file left: ${left_over}")
+endif()
+
+# The colour bar of the compare map reaches the largest distance found and no
+# further: one ulp here, so it holds that value alone, on a linear scale. The
+# script is recorded on its way to the real gnuplot.
+find_program(REAL_GNUPLOT gnuplot)
+find_program(TEE tee)
+file(MAKE_DIRECTORY ${w}/recording-path)
+file(WRITE ${w}/recording-path/gnuplot "#!/bin/sh\n'${TEE}' '${w}/recorded.gp' | '${REAL_GNUPLOT}' \"$@\"\n")
+file(CHMOD ${w}/recording-path/gnuplot PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+plot_case(NAME "compare map, colour bar up to one ulp" EXIT 1 ENV PATH=${w}/recording-path
+    ARGS compare ${LIBRARY} ${NUDGED} --plot ${w}/one-ulp.svg FILE ${w}/one-ulp.svg CURVE "different")
+file(READ ${w}/recorded.gp recorded)
+if(NOT recorded MATCHES "\nset cbrange \\[0\\.5:1\\.5\\]\n" OR recorded MATCHES "logscale cb")
+    fail_case("compare map, colour bar up to one ulp" "the colour bar is not [0.5:1.5], linear")
 endif()
 
 finish_cases()

@@ -13,13 +13,15 @@ empty_folder(${WORKDIR})
 # probe_case(NAME <name> ARGS <args...> EXIT <status>
 #            [STDOUT <regex>...] [NOT_STDOUT <regex>...] [STDERR <regex>...] [NO_STDOUT] [NO_STDERR]
 #            [IDENTICAL <entry point>...] [DIRECTORY <dir>] [PROGRAM <probe>]
-#            [OUTPUT_FILE <file>] [WRAPPER <command...>])
+#            [OUTPUT_FILE <file>] [WRAPPER <command...>] [LIBRARY_SPEAKS])
 # IDENTICAL: in a CSV compare report, every state of these entry points is
 # bit-identical between the two builds. DIRECTORY: the current folder of the
 # run. PROGRAM: another copy of the probe. OUTPUT_FILE: where its standard
 # output goes instead. WRAPPER: a command that starts the probe.
+# LIBRARY_SPEAKS: the one line on stderr of an exit 2 is a loaded library's,
+# not the probe's.
 function(probe_case)
-    cmake_parse_arguments(C "NO_STDOUT;NO_STDERR" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
+    cmake_parse_arguments(C "NO_STDOUT;NO_STDERR;LIBRARY_SPEAKS" "NAME;EXIT;DIRECTORY;PROGRAM;OUTPUT_FILE"
         "ARGS;STDOUT;NOT_STDOUT;STDERR;IDENTICAL;WRAPPER" ${ARGN})
     set(program ${PROBE})
     if(C_PROGRAM)
@@ -35,7 +37,13 @@ function(probe_case)
             RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     endif()
     set(problems "")
-    check_exit(problems "${status}" "${C_EXIT}" "${err}" ${C_STDERR})
+    if(C_LIBRARY_SPEAKS)
+        # The status compared as a word of its own, so that an exit 2 is not
+        # taken for the probe's usage error, whose line is checked as such.
+        check_exit(problems "library ${status}" "library ${C_EXIT}" "${err}" ${C_STDERR})
+    else()
+        check_exit(problems "${status}" "${C_EXIT}" "${err}" ${C_STDERR})
+    endif()
     foreach(re IN LISTS C_STDOUT)
         if(NOT out MATCHES "${re}")
             string(APPEND problems "  stdout does not match: ${re}\n")
@@ -57,6 +65,9 @@ function(probe_case)
     endif()
     if(C_NO_STDERR AND NOT err STREQUAL "")
         string(APPEND problems "  printed on stderr\n")
+    endif()
+    if(C_LIBRARY_SPEAKS AND NOT err MATCHES "^[^\n]+\n$")
+        string(APPEND problems "  stderr is not one line\n")
     endif()
     case_result("${C_NAME}" "${C_ARGS}" "${problems}" "${out}" "${err}")
 endfunction()
@@ -80,9 +91,9 @@ probe_case(NAME "non-finite values in json" EXIT 0
 probe_case(NAME "count past the tables" EXIT 0 ARGS --count 3 --format csv
     STDOUT "^entry_point,property,unit,value1,value2\n"
            "QUORAX_PUAVMOLW,mean molecular weight,g/mol,nan,\n"
-           "QUORAX_PUGISOPP,equilibrium loading,,nan,nan\n")
+           "QUORAX_PUGISOPP,equilibrium loading,unit not stated,nan,nan\n")
 probe_case(NAME "no component" EXIT 0 ARGS --count 0 --format csv
-    STDOUT "QUORAX_PUGISOPP,equilibrium loading,,,\n" "QUORAX_PUAVMOLW,mean molecular weight,g/mol,0,\n")
+    STDOUT "QUORAX_PUGISOPP,equilibrium loading,unit not stated,,\n" "QUORAX_PUAVMOLW,mean molecular weight,g/mol,0,\n")
 probe_case(NAME "sweep grid" EXIT 0
     ARGS sweep --temperature 250:300:25 --pressure 1:5:4 --format csv
     STDOUT "^T,P,mw,dh1,dh2,h,cp,q1,q2,k1,k2,mu\n250,1,8\\.503250122070312,"
@@ -162,6 +173,48 @@ probe_case(NAME "compare with a build one ulp off in the viscosity" EXIT 1
 probe_case(NAME "compare within one ulp" EXIT 0 ARGS compare ${LIBRARY} ${NUDGED} --max-ulps 1
     STDOUT "QUORAX_PUGVISC +[0-9]+ +[0-9]+ +1 +T = " "every output within the allowed distance")
 
+# The mode may stand anywhere among the options.
+probe_case(NAME "options before the mode" EXIT 0 ARGS --composition 0.5,0.5 --format csv sweep
+    --temperature 300:310:10 STDOUT "^T,P,mw,dh1,dh2,h,cp,q1,q2,k1,k2,mu\n300,5,15\\.0065")
+probe_case(NAME "options on both sides of the mode" EXIT 0 ARGS --library ${LIBRARY} exports --format csv
+    STDOUT "^ordinal,entry_point,status\n1,QUORAX_PUAVMOLW,ok\n")
+probe_case(NAME "option value that is a mode's name" EXIT 2 ARGS --format sweep NO_STDOUT
+    STDERR "--format: 'sweep' is not text, csv or json")
+
+# Text sweeps: units under the column names, what depends on neither T nor P
+# in the head.
+probe_case(NAME "sweep's units" EXIT 0 ARGS sweep --temperature 300:310:10
+    STDOUT "\nmw \\(g/mol\\): 8\\.503250122070312\n"
+           "\ndh \\(kJ/mol\\): -7\\.140000000000001  -21\n"
+           "\nT  +P  +h  +cp  +q1  +q2  +k1  +k2  +mu\n"
+           "K  +unit not stated  +kJ/mol  +kJ/\\(mol K\\)  +unit not stated  +unit not stated  +unit not stated  +unit not stated  +Pa s\n")
+probe_case(NAME "the viscosity's caveat" EXIT 0
+    STDOUT "QUORAX_PUGVISC  +viscosity  +[0-9.e-]+  +Pa s \\(liquid-form correlation, not a gas viscosity: docs/model\\.md#viscosity\\)\n")
+
+# --check names each state outside the physical domain on stderr, one line
+# each, and changes no result; without it nothing is said.
+probe_case(NAME "check of one state" EXIT 0 ARGS --check --temperature -5 --composition 0.6,0.6
+    STDERR "^kelmora-probe: check: T = -5 K, P = 5, y = 0\\.6,0\\.6, count = 2: T = -5 K is not above 0. the mole fractions sum to 1\\.2, not 1\n$")
+probe_case(NAME "no check unless asked" EXIT 0 ARGS --temperature -5 --composition 0.6,0.6 NO_STDERR)
+probe_case(NAME "check of a sound state" EXIT 0 ARGS --check NO_STDERR)
+probe_case(NAME "check of each state of a sweep" EXIT 0
+    ARGS sweep --temperature -5:5:5 --pressure -1:1:2 --composition 1.5,-0.5 --check --format csv
+    STDERR "^kelmora-probe: check: T = -5 K, P = -1, [^\n]*: T = -5 K is not above 0. P = -1 is negative. y1 = 1\\.5 is outside \\[0, 1\\]. y2 = -0\\.5 is outside \\[0, 1\\]\n"
+           "\nkelmora-probe: check: T = 5 K, P = 1, y = 1\\.5,-0\\.5, count = 2: y1 = 1\\.5 is outside \\[0, 1\\]. y2 = -0\\.5 is outside \\[0, 1\\]\n$")
+probe_case(NAME "check of one component" EXIT 0 ARGS --check --count 1 --composition 0.75,0.25
+    STDERR "count = 1: the mole fractions sum to 0\\.75, not 1\n$")
+probe_case(NAME "no check in compare" EXIT 2 ARGS compare ${LIBRARY} ${LIBRARY} --check NO_STDOUT
+    STDERR "--check: unknown option here")
+foreach(format text csv json)
+    execute_process(COMMAND ${EMULATOR} ${PROBE} sweep --temperature -5:400:45 --pressure -1:9:5
+        --composition 0.6,0.6 --format ${format} OUTPUT_VARIABLE plain ERROR_QUIET)
+    execute_process(COMMAND ${EMULATOR} ${PROBE} sweep --temperature -5:400:45 --pressure -1:9:5
+        --composition 0.6,0.6 --format ${format} --check OUTPUT_VARIABLE checked ERROR_VARIABLE said)
+    if(NOT plain STREQUAL checked OR NOT said MATCHES "check: ")
+        fail_case("check changes no result (${format})" "the rows differ with --check, or it said nothing")
+    endif()
+endforeach()
+
 # Numbers that do not fit a double are refused, naming the option; the
 # non-finite words, signed zeros written with any exponent and subnormal
 # values are numbers like any other.
@@ -225,6 +278,36 @@ get_filename_component(probe_name ${PROBE} NAME)
 file(COPY_FILE ${PROBE} ${lonely}/${probe_name})
 probe_case(NAME "no library of its own" EXIT 2 DIRECTORY ${decoy} PROGRAM ${lonely}/${probe_name}
     NO_STDOUT STDERR "no kelmora library found at [^\n]*lonely[^\n]*; give --library PATH")
+# Installed, the probe has no build tree beside it: the nudged stand-in
+# finds the library beside itself, not beside the program.
+probe_case(NAME "a probe elsewhere compares with the stand-in" EXIT 0 PROGRAM ${lonely}/${probe_name}
+    ARGS compare ${LIBRARY} ${NUDGED} --max-ulps 1 STDOUT "every output within the allowed distance")
+# A stand-in with no library beside it does not load, which the probe
+# reports as for any library; one whose neighbour of the library's name is
+# itself says so in one line and ends the run with status 2.
+set(alone ${WORKDIR}/alone)
+set(self ${WORKDIR}/self)
+file(MAKE_DIRECTORY ${alone} ${self})
+file(COPY_FILE ${bindir}/${nudged_name} ${alone}/${nudged_name})
+if(TARGET_SYSTEM STREQUAL "Windows")
+    set(runtime_name kelmora.dll)
+else()
+    set(runtime_name libkelmora.so.1)
+endif()
+file(COPY_FILE ${bindir}/${nudged_name} ${self}/${runtime_name})
+file(RELATIVE_PATH alone_nudged ${bindir} ${alone}/${nudged_name})
+file(RELATIVE_PATH self_nudged ${bindir} ${self}/${runtime_name})
+if(TARGET_SYSTEM STREQUAL "Windows")
+    # (It opens the library at its first call, once the report has begun.)
+    probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged} LIBRARY_SPEAKS
+        STDERR "^kelmora-fixture-nudged: the kelmora library beside it cannot be loaded: [^\n]*kelmora\\.dll\n$")
+else()
+    probe_case(NAME "stand-in without a library beside it" EXIT 2 ARGS --library ${alone_nudged}
+        NO_STDOUT STDERR "${nudged_name}: cannot be loaded: [^\n]*${runtime_name}")
+endif()
+probe_case(NAME "stand-in beside nothing but itself" EXIT 2 ARGS --library ${self_nudged} LIBRARY_SPEAKS
+    STDERR "^kelmora-fixture-nudged: ${runtime_name} beside it is this stand-in, not a kelmora build\n$")
+
 # A bare name given to --library is the file of that name in the current
 # folder, never one the loader would search its folders for.
 list(GET decoy_names 0 decoy_name)

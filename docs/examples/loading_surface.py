@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The equilibrium loading of nitrogen over temperature and pressure, drawn as a surface.
 
-    python3 loading_surface.py [--output loading-surface.png] [--nitrogen 0.25]
+    env/bin/python docs/examples/loading_surface.py [--output loading-surface.png] [--nitrogen 0.25]
 
 One call of kelmora.loading computes the whole grid: the temperatures as a column, the
 pressures as a row and one composition, broadcast against each other. Without --output the
@@ -11,10 +11,13 @@ figure is shown on the screen (with a non-interactive backend such as Agg, give 
 import argparse
 import sys
 
-import matplotlib
-import numpy as np
-
-import kelmora
+try:
+    import matplotlib
+    import numpy as np
+    import kelmora
+except ImportError as missing:
+    sys.exit(f"loading_surface.py: {sys.executable} cannot import {missing.name}: run it with the "
+             f"interpreter of the README's env/ (made from Debian's /usr/bin/python3)")
 
 
 def surface(temperatures, pressures, nitrogen):
@@ -29,9 +32,9 @@ def draw(temperatures, pressures, q, nitrogen):
     axes = figure.add_subplot(projection="3d")
     P, T = np.meshgrid(pressures, temperatures)
     axes.plot_surface(P, T, q[:, :, 1], cmap="viridis", linewidth=0)
-    axes.set_xlabel("pressure P")
+    axes.set_xlabel("pressure P (unit not stated)")
     axes.set_ylabel("temperature T (K)")
-    axes.set_zlabel("nitrogen loading")
+    axes.set_zlabel("nitrogen loading (unit not stated)")
     axes.set_title(f"kelmora {kelmora.__version__}: nitrogen loading, y(N2) = {nitrogen:g}")
     return figure
 

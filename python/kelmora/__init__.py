@@ -13,11 +13,21 @@ same as the host entry points' at the same state.
     heat_capacity(T, y, derivatives=False)   kJ/(mol K)
     loading(T, P, y, derivatives=False)      per component (unit not stated by the model)
     mass_transfer(P, count=2, derivatives=False)  per component (unit not stated)
-    viscosity(T, y, derivatives=False)       Pa s
+    viscosity(T, y, derivatives=False)       Pa s (the liquid-form correlation, see below)
+    check(T, P, y)                           names each state outside the physical domain
+
+The model states no unit for the pressure, and so none for the loadings and the mass-transfer
+coefficients: UNITS, the units of every argument and result, says "unit not stated" for them
+(the data set is their one source). The viscosity's correlation has the form used for liquids, not
+a gas viscosity (-80 % to +1161 % against reference data; docs/model.md, section Viscosity, in
+kelmora's sources).
 
 With derivatives=True a function returns a named tuple of the value and its analytic
-derivatives. Bad input raises ValueError; NaN and infinities pass through as the library
-gives them; the caller's arrays are never modified.
+derivatives (derivatives must be True or False). Bad input raises ValueError with one line:
+booleans, masked arrays and long double are refused rather than converted; NaN and infinities
+pass through as the library gives them; the caller's arrays are never modified. check(T, P, y)
+lists the states with T <= 0, P < 0, a mole fraction outside [0, 1] or fractions not summing
+to 1, and changes no result.
 
 Every function takes data_set= (a DataSet: DataSet.read(path) of a data set file,
 DataSet.parse(text), or builtin(), the data set the library was built with, which None
@@ -28,23 +38,29 @@ switches to another file. library_path() says which file is in use, and __versio
 version.
 """
 
+import sys as _sys
+import types as _types
+
 from ._data_set import DataSet, builtin
 from ._library import library_path, load
-from ._properties import (Enthalpy, HeatCapacity, Loading, MassTransfer, Viscosity, enthalpy,
-                          heat_capacity, heat_of_adsorption, loading, mass_transfer,
+from ._properties import (UNITS, Enthalpy, HeatCapacity, Loading, MassTransfer, Viscosity, check,
+                          enthalpy, heat_capacity, heat_of_adsorption, loading, mass_transfer,
                           molecular_weight, viscosity)
 
 __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
-    "mass_transfer", "viscosity",
+    "mass_transfer", "viscosity", "check",
     "Enthalpy", "HeatCapacity", "Loading", "MassTransfer", "Viscosity",
-    "load", "library_path", "DataSet", "builtin",
+    "load", "library_path", "UNITS", "DataSet", "builtin",
 ]
 
 
-def __getattr__(name: str):
+class _Package(_types.ModuleType):
     # The version is the library's own, so it is read from the library in use when asked for.
-    if name == "__version__":
+    @property
+    def __version__(self) -> str:
         from . import _library
         return _library.library().version
-    raise AttributeError(f"module 'kelmora' has no attribute {name!r}")
+
+
+_sys.modules[__name__].__class__ = _Package

@@ -140,3 +140,14 @@ def test_a_host_library_built_with_a_file_gives_the_packages_bits_reading_it():
                 got = host_call(dll, name, count, len(want), T, P, yc)
                 for g, w in zip(got, want):
                     expect_same_bits(g, float(w))
+
+
+def test_the_readme_example_runs():
+    # docs/examples/own_gas.py, run from the source folder as the README says.
+    import subprocess
+    import sys
+    root = os.path.dirname(os.path.dirname(DEFAULT))
+    done = subprocess.run([sys.executable, "docs/examples/own_gas.py"], cwd=root, capture_output=True,
+                          text=True, env=dict(os.environ))
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.startswith("my-gas ['hydrogen', 'methane'] 0.12 bar\n"), done.stdout

@@ -42,6 +42,25 @@ CASES = [
     ("heat_of_adsorption, count True", lambda: kelmora.heat_of_adsorption(True), "count"),
     ("mass_transfer, count -1", lambda: kelmora.mass_transfer(5, count=-1), "count"),
     ("mass_transfer, count None", lambda: kelmora.mass_transfer(5, count=None), "count"),
+    # What numpy would convert without the caller meaning it.
+    ("viscosity, T True", lambda: kelmora.viscosity(True, y2), "T holds booleans"),
+    ("loading, P a numpy bool", lambda: kelmora.loading(300, np.True_, y2), "P holds booleans"),
+    ("enthalpy, y booleans", lambda: kelmora.enthalpy(300, [True, False]), "y holds booleans"),
+    ("mass_transfer, P a bool array", lambda: kelmora.mass_transfer(np.array([True])), "P holds booleans"),
+    ("viscosity, masked T", lambda: kelmora.viscosity(np.ma.masked_array([300.0, 350.0], mask=[0, 1]), y2),
+     "T is a masked array"),
+    ("loading, masked y", lambda: kelmora.loading(300, 5, np.ma.masked_array(y2)), "y is a masked array"),
+    ("check, masked P", lambda: kelmora.check(300, np.ma.masked_array([5.0]), y2), "P is a masked array"),
+    ("heat_capacity, long double T", lambda: kelmora.heat_capacity(np.longdouble(300), y2),
+     "long double"),
+    ("molecular_weight, long double y", lambda: kelmora.molecular_weight(np.array(y2, np.longdouble)),
+     "long double"),
+    ("viscosity, derivatives 'yes'", lambda: kelmora.viscosity(300, y2, derivatives="yes"), "derivatives"),
+    ("loading, derivatives 1", lambda: kelmora.loading(300, 5, y2, derivatives=1), "derivatives"),
+    ("enthalpy, derivatives None", lambda: kelmora.enthalpy(300.0, y2, derivatives=None), "derivatives"),
+    ("mass_transfer, derivatives 'no'", lambda: kelmora.mass_transfer(5.0, derivatives="no"), "derivatives"),
+    ("heat_capacity, derivatives 0.0", lambda: kelmora.heat_capacity(300, y2, derivatives=0.0),
+     "derivatives"),
 ]
 
 

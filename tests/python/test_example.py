@@ -49,5 +49,6 @@ def test_the_surface_is_the_loading_on_the_grid(host):
             assert_same_bits(q[i, j], host.loading(t, p, [0.75, 0.25]), f"T {t}, P {p}")
     figure = example.draw(T, P, q, 0.25)
     (axes,) = figure.axes
-    assert axes.get_zlabel() == "nitrogen loading"
+    assert axes.get_zlabel() == "nitrogen loading (unit not stated)"
+    assert axes.get_xlabel() == "pressure P (unit not stated)"
     assert kelmora.__version__ in axes.get_title()

@@ -135,10 +135,11 @@ def test_integers_lists_and_float32_are_converted_as_numpy_converts_them(host):
     assert_same_bits(kelmora.viscosity(T32, y32), kelmora.viscosity(T64, y64))
     assert_same_bits(kelmora.loading(T32, np.float32(5.5), y32), kelmora.loading(T64, 5.5, y64))
     assert_same_bits(kelmora.viscosity(T32, y32)[0], host.viscosity(float(T32[0]), y64[0]))
-    # Lists of integers, Python and numpy integers, unsigned, booleans: numpy's values.
+    # Lists of integers, Python and numpy integers, unsigned: numpy's values (booleans are
+    # refused, tests/python/test_errors.py).
     assert_same_bits(kelmora.enthalpy([300, 250], [[1, 0], [0, 1]]),
                      kelmora.enthalpy(np.array([300.0, 250.0]), np.array([[1.0, 0.0], [0.0, 1.0]])))
-    assert_same_bits(kelmora.loading(np.uint16(300), np.int8(5), [True, False]),
+    assert_same_bits(kelmora.loading(np.uint16(300), np.int8(5), [1, 0]),
                      kelmora.loading(300.0, 5.0, [1.0, 0.0]))
     assert_same_bits(kelmora.mass_transfer([1, 5, 30]), kelmora.mass_transfer([1.0, 5.0, 30.0]))
 
@@ -209,3 +210,45 @@ def test_one_library_call_per_function_call(monkeypatch):
     kelmora.viscosity(T, y)
     assert calls == ["molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity",
                      "loading", "mass_transfer", "viscosity"]
+
+
+# One state given as Python numbers takes ctypes buffers instead of arrays: the same C call,
+# so the same bits as the call over 1-element arrays, for every function and its derivatives.
+SINGLE_STATES = [(300.0, 5.0, [0.75, 0.25]), (300, 5, (1, 0)), (250.5, 0.1, [0.2]),
+                 (0.0, -0.0, [0.5, 0.5]), (-0.0, 0.0, [1.0, 0.0]), (float("nan"), float("inf"), [0.3, 0.7]),
+                 (float("inf"), 1e-300, [1.2, -0.2]), (np.float64(5.389999866485596), np.float64(2.0), [1.0]),
+                 (1e300, 1e308, [2 ** 53, -(2 ** 53)])]
+
+
+@pytest.mark.parametrize("T,P,y", SINGLE_STATES, ids=[repr(s) for s in SINGLE_STATES])
+def test_a_state_of_python_numbers_gives_the_bits_of_arrays(T, P, y):
+    Ta, Pa, ya = np.array([T], np.float64), np.array([P], np.float64), np.array([y], np.float64)
+    count = len(y)
+    pairs = [
+        (kelmora.molecular_weight(y), kelmora.molecular_weight(ya)[0]),
+        (kelmora.mass_transfer(P, count), kelmora.mass_transfer(Pa, count)[0]),
+        (kelmora.loading(T, P, y), kelmora.loading(Ta, Pa, ya)[0]),
+    ]
+    for name in ("enthalpy", "heat_capacity", "viscosity"):
+        pairs.append((getattr(kelmora, name)(T, y), getattr(kelmora, name)(Ta, ya)[0]))
+        for got, want in zip(getattr(kelmora, name)(T, y, derivatives=True),
+                             getattr(kelmora, name)(Ta, ya, derivatives=True)):
+            pairs.append((got, want[0]))
+    for got, want in zip(kelmora.loading(T, P, y, derivatives=True),
+                         kelmora.loading(Ta, Pa, ya, derivatives=True)):
+        pairs.append((got, want[0]))
+    for got, want in zip(kelmora.mass_transfer(P, count, derivatives=True),
+                         kelmora.mass_transfer(Pa, count, derivatives=True)):
+        pairs.append((got, want[0]))
+    for got, want in pairs:
+        assert type(got) is type(want) and np.shape(got) == np.shape(want)
+        assert_same_bits(got, want, f"T={T!r} P={P!r} y={y!r}")
+
+
+def test_help_reads_cleanly():
+    import pydoc
+    text = pydoc.render_doc(kelmora, renderer=pydoc.plaintext)
+    assert "ForwardRef" not in text and "__getattr__" not in text and "numpy._typing" not in text
+    for name in ("check", "viscosity", "Loading", "unit not stated", "docs/model.md"):
+        assert name in text, name
+    assert "liquids" in pydoc.render_doc(kelmora.viscosity, renderer=pydoc.plaintext)

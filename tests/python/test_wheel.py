@@ -42,6 +42,11 @@ def test_the_wheel_is_well_formed():
         metadata = wheel.read(f"{info}/METADATA").decode()
         assert "Name: kelmora\n" in metadata and f"Version: {VERSION}\n" in metadata
         assert "Requires-Dist: numpy" in metadata
+        # The description is the Python package's own README, not the project's.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python",
+                               "README.md"), encoding="utf-8") as stream:
+            assert metadata.endswith("\n\n" + stream.read())
+        assert "./build.sh" not in metadata and "](docs/" not in metadata
         tags = wheel.read(f"{info}/WHEEL").decode()
         assert "Root-Is-Purelib: false\n" in tags
         tag = os.path.basename(WHEEL)[:-len(".whl")].split("-", 2)[2]

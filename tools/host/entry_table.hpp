@@ -27,7 +27,6 @@ struct EntryPoint {
     const char* name;
     unsigned ordinal;
     const char* property;
-    const char* unit;  // empty where the quantity has no stated unit
     Output output;
     const char* column;  // short name for table columns
     bool composition_first;  // its first real input is the composition
@@ -37,14 +36,14 @@ struct EntryPoint {
 
 // Every entry point of the export list, in the order of its ordinals.
 inline constexpr EntryPoint kEntryPoints[] = {
-    {"QUORAX_PUAVMOLW", 1, "mean molecular weight", "g/mol", Output::Scalar, "mw", true, 1, 1},
-    {"QUORAX_PUGDH", 2, "heat of adsorption", "kJ/mol", Output::PerComponent, "dh", false, 6, 2},
-    {"QUORAX_PUGENTHM", 3, "molar enthalpy", "kJ/mol", Output::Scalar, "h", false, 3, 1},
-    {"QUORAX_PUGHCAPMCV", 4, "molar heat capacity", "kJ/(mol K)", Output::Scalar, "cp", false, 3, 1},
-    {"QUORAX_PUGISOPP", 5, "equilibrium loading", "", Output::PerComponent, "q", false, 5, 1},
-    {"QUORAX_PUGMTC", 6, "mass-transfer coefficient", "", Output::PerComponent, "k", false, 6, 1},
-    {"QUORAX_PUGVISC", 7, "viscosity", "Pa s", Output::Scalar, "mu", false, 3, 1},
-    {"QUORAX_PUMOLWTS", 8, "component molecular weights (writes nothing)", "", Output::Nothing, "mws", false, 0,
+    {"QUORAX_PUAVMOLW", 1, "mean molecular weight", Output::Scalar, "mw", true, 1, 1},
+    {"QUORAX_PUGDH", 2, "heat of adsorption", Output::PerComponent, "dh", false, 6, 2},
+    {"QUORAX_PUGENTHM", 3, "molar enthalpy", Output::Scalar, "h", false, 3, 1},
+    {"QUORAX_PUGHCAPMCV", 4, "molar heat capacity", Output::Scalar, "cp", false, 3, 1},
+    {"QUORAX_PUGISOPP", 5, "equilibrium loading", Output::PerComponent, "q", false, 5, 1},
+    {"QUORAX_PUGMTC", 6, "mass-transfer coefficient", Output::PerComponent, "k", false, 6, 1},
+    {"QUORAX_PUGVISC", 7, "viscosity", Output::Scalar, "mu", false, 3, 1},
+    {"QUORAX_PUMOLWTS", 8, "component molecular weights (writes nothing)", Output::Nothing, "mws", false, 0,
      0},
 };
 inline constexpr std::size_t kEntryCount = std::size(kEntryPoints);

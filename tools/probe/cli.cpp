@@ -107,26 +107,54 @@ double Range::at(std::size_t i) const {
     return v;
 }
 
+namespace {
+
+// The options that take no value.
+bool is_flag(std::string_view arg) {
+    return arg == "--reference" || arg == "--derivatives" || arg == "--check";
+}
+
+bool mode_word(std::string_view word, Mode& mode) {
+    if (word == "sweep") mode = Mode::Sweep;
+    else if (word == "compare") mode = Mode::Compare;
+    else if (word == "exports") mode = Mode::Exports;
+    else if (word == "info") mode = Mode::Info;
+    else if (word == "plot") mode = Mode::Plot;
+    else if (word == "help") mode = Mode::Help;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 Options parse_command_line(int argc, char** argv) {
     Options o;
-    int i = 1;
-    if (i < argc) {
-        const std::string_view word = argv[i];
-        if (word == "sweep") o.mode = Mode::Sweep, ++i;
-        else if (word == "compare") o.mode = Mode::Compare, ++i;
-        else if (word == "exports") o.mode = Mode::Exports, ++i;
-        else if (word == "info") o.mode = Mode::Info, ++i;
-        else if (word == "plot") o.mode = Mode::Plot, ++i;
-        else if (word == "help" || word == "--help" || word == "-h") return o.mode = Mode::Help, o;
+    // The mode is the first word that is not an option or an option's value, wherever it
+    // stands: "--composition 0.5,0.5 sweep" is a sweep.
+    std::vector<std::string_view> args;
+    bool mode_seen = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        if (arg == "--help" || arg == "-h") return o.mode = Mode::Help, o;
+        if (arg.substr(0, 2) == "--") {
+            args.push_back(arg);
+            if (!is_flag(arg) && arg.find('=') == std::string_view::npos && k + 1 < argc) args.push_back(argv[++k]);
+            continue;
+        }
+        if (!mode_seen && mode_word(arg, o.mode)) {
+            mode_seen = true;
+            if (o.mode == Mode::Help) return o;
+            continue;
+        }
+        mode_seen = true;  // a positional argument before any mode word: the default mode's
+        args.push_back(arg);
     }
+    const int n = static_cast<int>(args.size());
+    int i = 0;
     const bool state_mode = o.mode == Mode::State || o.mode == Mode::Sweep || o.mode == Mode::Plot;
     const bool ranges = o.mode == Mode::Sweep || o.mode == Mode::Plot;
-    for (; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.mode = Mode::Help;
-            return o;
-        }
+    for (; i < n; ++i) {
+        std::string_view arg = args[i];
         if (arg.substr(0, 2) != "--") {
             if (o.mode == Mode::Compare) {
                 o.libraries.emplace_back(arg);
@@ -145,6 +173,12 @@ Options parse_command_line(int argc, char** argv) {
             o.reference = true;
             continue;
         }
+        if (arg == "--check" || arg.substr(0, 8) == "--check=") {
+            if (!state_mode) throw UsageError("--check: unknown option here (see --help)");
+            if (arg != "--check") throw UsageError("--check: takes no value");
+            o.check = true;
+            continue;
+        }
         if (arg == "--derivatives" || arg.substr(0, 14) == "--derivatives=") {
             if (o.mode != Mode::Sweep) throw UsageError("--derivatives: unknown option here (see --help)");
             if (arg != "--derivatives") throw UsageError("--derivatives: takes no value");
@@ -157,8 +191,8 @@ Options parse_command_line(int argc, char** argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         } else {
-            if (i + 1 >= argc) throw UsageError(std::string(arg) + ": needs a value");
-            value = argv[++i];
+            if (i + 1 >= n) throw UsageError(std::string(arg) + ": needs a value");
+            value = args[++i];
         }
         const std::string option(name);
         if (name == "--format" && o.mode != Mode::Plot) {
@@ -235,12 +269,12 @@ Options parse_command_line(int argc, char** argv) {
 const char* usage_text() {
     return R"(usage:
   kelmora-probe [--library PATH] [--temperature K] [--pressure P]
-                [--composition Y1,Y2] [--count N] [--format text|csv|json]
+                [--composition Y1,Y2] [--count N] [--format text|csv|json] [--check]
       calls every entry point at one state (default T=300 K, P=5,
       composition 0.75,0.25, count 2) and prints what each writes
   kelmora-probe sweep [--temperature START:STOP:STEP] [--pressure START:STOP:STEP]
                 [--library PATH] [--composition Y1,Y2] [--count N] [--format ...]
-                [--derivatives [--array-library PATH]]
+                [--derivatives [--array-library PATH]] [--check]
       one row per state (both ranges: a grid), one column per output,
       written as it is computed; --derivatives adds the analytic derivatives
       (dh_dT, dcp_dT, dq_dT, dq_dP, dq_dy, dk_dP, dmu_dT, dmu_dy) from the
@@ -259,12 +293,18 @@ const char* usage_text() {
       the file records none
   kelmora-probe plot PROPERTY --output FILE [--temperature START:STOP:STEP]
                 [--pressure START:STOP:STEP] [--composition Y1,Y2] [--count N]
-                [--library PATH] [--title TEXT] [--size W,H] [--reference]
+                [--library PATH] [--title TEXT] [--size W,H] [--reference] [--check]
       draws PROPERTY (loading, mass-transfer against pressure; viscosity,
       enthalpy, heat-capacity against temperature) with gnuplot into FILE,
       SVG or PNG by its extension (default size 1280,800); --reference adds
       the reference data points of viscosity or heat-capacity for a pure
       gas (--composition 1,0 or 0,1)
+The mode may stand anywhere among the options. --check names on stderr, one
+line each, every state with T <= 0, P < 0, a mole fraction outside [0, 1] or
+fractions not summing to 1; it changes no result. The model states no unit
+for the pressure, the loadings and the mass-transfer coefficients ("unit not
+stated"); the viscosity's correlation has the form used for liquids, not a
+gas viscosity (docs/model.md#viscosity).
 The library defaults to the probe's own: the one beside it, else the one
 installed in the library folder next to its own. --library PATH is always a
 file path (a bare name is the file in the current folder). Usage errors, and

@@ -42,6 +42,7 @@ struct Options {
     std::string plot_file;     // the picture's file: .svg or .png
     std::string title;         // plot: --title, or empty for the default
     bool reference = false;    // plot: --reference, the reference data drawn beside the curve
+    bool check = false;        // --check: states outside the physical domain named on stderr
     bool derivatives = false;  // sweep: --derivatives, the array library's derivative columns
     std::string array_library; // sweep: --array-library, default: beside the host library
     bool temperature_given = false, pressure_given = false;

@@ -1,6 +1,7 @@
 #include "derivatives.hpp"
 
 #include "cli.hpp"
+#include "units.hpp"
 
 #if !defined(KELMORA_ARRAY_RUNTIME_NAME)
 #error "the build names the array library's run-time file (KELMORA_ARRAY_RUNTIME_NAME)"
@@ -53,6 +54,14 @@ std::vector<std::string> derivative_columns(std::int64_t count) {
     c.push_back("dmu_dT");
     for (int k = 0; k < n; ++k) c.push_back("dmu_dy" + component(k));
     return c;
+}
+
+std::string derivative_unit(const std::string& column) {
+    if (column == "dh_dT") return unit_text(kUnits.heat_capacity);
+    if (column == "dcp_dT") return unit_text(kUnits.heat_capacity_by_temperature);
+    if (column == "dmu_dT") return unit_text(kUnits.viscosity_by_temperature);
+    if (column.rfind("dmu_dy", 0) == 0) return unit_text(kUnits.viscosity);
+    return kUnitNotStated;  // the loadings' and the mass-transfer coefficients'
 }
 
 std::vector<double> derivatives_at(const ArrayFunctions& f, const State& s) {

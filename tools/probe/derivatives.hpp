@@ -36,6 +36,10 @@ ArrayFunctions resolve_array(const host::Library& lib, const std::string& path);
 // which derivatives_at gives their values.
 std::vector<std::string> derivative_columns(std::int64_t count);
 
+// The unit of a derivative column, as shown ("unit not stated" where the
+// model states none for the loading, the mass-transfer coefficient or P).
+std::string derivative_unit(const std::string& column);
+
 // The derivatives at state s, one per column; a refused call is an error
 // with the library's message.
 std::vector<double> derivatives_at(const ArrayFunctions& f, const State& s);

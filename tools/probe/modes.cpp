@@ -1,6 +1,8 @@
 // The single-library modes: one state, a sweep, the export check.
 #include "modes.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "numbers.hpp"
 #include "progress.hpp"
 #include "report.hpp"
+#include "units.hpp"
 
 namespace kelmora::probe {
 
@@ -24,7 +27,28 @@ Field library_field(const std::string& path) {
 
 std::string composition_text(const State& s) { return shortest(s.y[0]) + "," + shortest(s.y[1]); }
 
+// The fractions' sum may differ from 1 by a few roundings of fractions given
+// to 16 digits.
+constexpr double kSumTolerance = 1e-12;
+
 }  // namespace
+
+void check_state(const State& s, bool uses_pressure) {
+    std::string problems;
+    auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+    if (!(s.T > 0)) add("T = " + shortest(s.T) + " K is not above 0");
+    if (uses_pressure && !(s.P >= 0)) add("P = " + shortest(s.P) + " is negative");
+    const int n = s.count == 1 ? 1 : 2;
+    double sum = 0;
+    for (int j = 0; j < n; ++j) {
+        if (!(s.y[j] >= 0 && s.y[j] <= 1))
+            add("y" + std::to_string(j + 1) + " = " + shortest(s.y[j]) + " is outside [0, 1]");
+        sum += s.y[j];
+    }
+    if (!(std::fabs(sum - 1.0) <= kSumTolerance)) add("the mole fractions sum to " + shortest(sum) + ", not 1");
+    if (!problems.empty())
+        std::fprintf(stderr, "kelmora-probe: check: %s: %s\n", text_state(s).c_str(), problems.c_str());
+}
 
 int run_state(const Options& o, Sink& out) {
     const host::Library lib = load_one(o);
@@ -40,6 +64,7 @@ int run_state(const Options& o, Sink& out) {
         {"value(s)", 44, {"value1", "value2"}, "values"},
         {"unit", 0, {}, ""},
     };
+    if (o.check) check_state(o.state);
     table.rows_key = "results";
     table.json_rows = JsonRows::Keyed;
 
@@ -48,10 +73,14 @@ int run_state(const Options& o, Sink& out) {
     for (std::size_t e = 0; e < kEntryCount; ++e) {
         const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
         row[0] = Cell::of_text(kEntryPoints[e].name);
+        // The unit (CSV), and in text the viscosity's caveat beside it.
+        const char* unit = unit_of(kEntryPoints[e]);
+        const std::string unit_shown = unit ? unit_text(unit) : "";
+        const bool viscosity = std::string(kEntryPoints[e].column) == "mu";
         row[1] = Cell::of_text(kEntryPoints[e].property);
-        row[2] = Cell::of_text(kEntryPoints[e].unit);
+        row[2] = Cell::of_text(unit_shown);
         row[3] = Cell::of_reals(r.v, r.n);
-        row[4] = row[2];
+        row[4] = Cell::of_text(viscosity ? unit_shown + " (" + kViscosityCaveat + ")" : unit_shown);
         output.write_row();
     }
     output.end({});
@@ -65,24 +94,20 @@ int run_sweep(const Options& o, Sink& out) {
     const std::string path = lib.path();  // the file the loader mapped
     const EntryPoints fns = resolve(lib, path);
 
-    // One column per output that the count gives. A number takes at most 24
-    // characters in its shortest form, so text columns of that width line up.
-    constexpr std::size_t kNumberWidth = 24;
+    // One column per output that the count gives. Text columns are 23
+    // characters wide: every number but the rarest (a negative one with a
+    // three-digit exponent, 24 characters) fits, and the header's second line
+    // gives each column's unit. What depends neither on T nor on P (the
+    // molecular weight, the heats of adsorption) is given once in the text
+    // head instead of in every row.
+    constexpr std::size_t kNumberWidth = 23;
     struct Source {
         std::size_t entry, index;
     };
     std::vector<Source> sources;
     Table table;
-    table.columns = {{"T", kNumberWidth, {"T"}, "T"}, {"P", kNumberWidth, {"P"}, "P"}};
-    for (std::size_t e = 0; e < kEntryCount; ++e) {
-        const std::size_t n = outputs_for(kEntryPoints[e], o.state.count);
-        for (std::size_t k = 0; k < n; ++k) {
-            std::string name = kEntryPoints[e].column;
-            if (kEntryPoints[e].output == Output::PerComponent) name += std::to_string(k + 1);
-            table.columns.push_back({name, kNumberWidth, {name}, name});
-            sources.push_back({e, k});
-        }
-    }
+    table.columns = {{"T", kNumberWidth, {"T"}, "T", kUnits.temperature},
+                     {"P", kNumberWidth, {"P"}, "P", unit_text(kUnits.pressure)}};
     const double composition[2] = {o.state.y[0], o.state.y[1]};
     table.head = {
         library_field(path),
@@ -90,6 +115,24 @@ int run_sweep(const Options& o, Sink& out) {
         {"composition", "", Cell::of_reals(composition, 2), false},
         {"count", "count", Cell::integer(o.state.count)},
     };
+    const bool text = o.format == Format::Text;
+    for (std::size_t e = 0; e < kEntryCount; ++e) {
+        const std::size_t n = outputs_for(kEntryPoints[e], o.state.count);
+        const std::string column = kEntryPoints[e].column;
+        const char* unit = unit_of(kEntryPoints[e]);
+        const bool constant = column == "mw" || column == "dh";
+        if (text && constant && n > 0) {
+            const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
+            table.head.push_back({"", column + " (" + unit_text(unit) + ")", Cell::of_reals(r.v, r.n)});
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string name = column;
+            if (kEntryPoints[e].output == Output::PerComponent) name += std::to_string(k + 1);
+            table.columns.push_back({text && constant ? "" : name, kNumberWidth, {name}, name,
+                                     unit ? unit_text(unit) : ""});
+            sources.push_back({e, k});
+        }
+    }
     // The derivatives come from the array library, loaded by path: the one
     // given, or the one beside the host library that was loaded.
     host::Library array_lib;
@@ -101,7 +144,7 @@ int run_sweep(const Options& o, Sink& out) {
         array = resolve_array(array_lib, array_path);
         table.head.push_back({"array_library", "array library", Cell::of_text(array_path)});
         for (const std::string& name : derivative_columns(o.state.count))
-            table.columns.push_back({name, kNumberWidth, {name}, name});
+            table.columns.push_back({name, kNumberWidth, {name}, name, derivative_unit(name)});
     }
 
     // Rows are written as they are computed: nothing of the table is held.
@@ -115,6 +158,7 @@ int run_sweep(const Options& o, Sink& out) {
         s.T = o.temperature.at(i);
         for (std::size_t j = 0; j < n_pressures; ++j) {
             s.P = o.pressure.at(j);
+            if (o.check) check_state(s);
             Outputs results[kEntryCount];
             for (std::size_t e = 0; e < kEntryCount; ++e)
                 results[e] = evaluate(fns[e], kEntryPoints[e], s);

@@ -10,8 +10,10 @@
 
 #include "gnuplot.hpp"
 #include "library.hpp"
+#include "modes.hpp"
 #include "numbers.hpp"
 #include "reference_data.hpp"
+#include "units.hpp"
 
 namespace kelmora::probe {
 
@@ -23,19 +25,25 @@ struct Property {
     const char* name;   // on the command line
     const char* entry;  // the entry point that computes it
     Axis axis;
-    const char* label;  // the value axis: the quantity and its unit
+    const char* label;  // the value axis: the quantity (its unit is added)
+    const char* unit;
     // Whether the model's value depends on the variable that tells the
     // curves apart (the temperature for a property drawn against pressure,
     // the pressure for one drawn against temperature).
     bool uses_family;
+    // Drawn on logarithmic axes: the mass-transfer coefficient is 1/P, whose
+    // spike at small P would flatten every other part of a linear plot.
+    bool logarithmic;
 };
 
 const Property kProperties[] = {
-    {"loading", "QUORAX_PUGISOPP", Axis::Pressure, "loading", true},
-    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient", false},
-    {"viscosity", "QUORAX_PUGVISC", Axis::Temperature, "viscosity (Pa s)", false},
-    {"enthalpy", "QUORAX_PUGENTHM", Axis::Temperature, "enthalpy (kJ/mol)", false},
-    {"heat-capacity", "QUORAX_PUGHCAPMCV", Axis::Temperature, "heat capacity (kJ/(mol K))", false},
+    {"loading", "QUORAX_PUGISOPP", Axis::Pressure, "loading", kUnits.loading, true, false},
+    {"mass-transfer", "QUORAX_PUGMTC", Axis::Pressure, "mass-transfer coefficient", kUnits.mass_transfer, false,
+     true},
+    {"viscosity", "QUORAX_PUGVISC", Axis::Temperature, "viscosity", kUnits.viscosity, false, false},
+    {"enthalpy", "QUORAX_PUGENTHM", Axis::Temperature, "enthalpy", kUnits.enthalpy, false, false},
+    {"heat-capacity", "QUORAX_PUGHCAPMCV", Axis::Temperature, "heat capacity", kUnits.heat_capacity, false,
+     false},
 };
 
 const char* const kComponentNames[] = {"hydrogen", "nitrogen"};
@@ -107,8 +115,23 @@ std::string file_name(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// The terminal and the settings every picture shares.
-std::string script_head(const Options& o, const std::string& title) {
+// Two paths as a title tells them apart: their file names, or, where the
+// names are the same, as much of the folders as differs.
+std::pair<std::string, std::string> distinct_names(const std::string& a, const std::string& b) {
+    if (file_name(a) != file_name(b) || a == b) return {file_name(a), file_name(b)};
+    std::size_t cut_a = a.size(), cut_b = b.size();
+    // Walk back over the common ending, then to the separator before the difference.
+    while (cut_a > 0 && cut_b > 0 && a[cut_a - 1] == b[cut_b - 1]) --cut_a, --cut_b;
+    const auto start = [](const std::string& p, std::size_t at) {
+        const auto sep = at == 0 ? std::string::npos : p.find_last_of("/\\", at - 1);
+        return sep == std::string::npos ? std::size_t(0) : sep + 1;
+    };
+    return {a.substr(start(a, cut_a)), b.substr(start(b, cut_b))};
+}
+
+// The terminal and the settings every picture shares; a second line of the
+// title, where given, below the first.
+std::string script_head(const Options& o, const std::string& title, const std::string& second_line = "") {
     const std::string size = std::to_string(o.width) + "," + std::to_string(o.height);
     std::string s = picture_format(o.plot_file) == Picture::Png
                         ? "set terminal pngcairo size " + size +
@@ -116,7 +139,8 @@ std::string script_head(const Options& o, const std::string& title) {
                         : "set terminal svg size " + size +
                               " dynamic enhanced font 'sans,14' background rgb 'white'\n";
     s += "set encoding utf8\n";
-    s += "set title " + gnuplot_string(title) + " noenhanced\n";
+    s += "set title " + gnuplot_string(title) +
+         (second_line.empty() ? "" : " . \"\\n\" . " + gnuplot_string(second_line)) + " noenhanced\n";
     return s;
 }
 
@@ -208,6 +232,7 @@ int run_plot(const Options& o, Sink& out) {
         for (std::size_t i = 0; i < x.count(); ++i) {
             const double xv = x.at(i);
             (against_pressure ? s.P : s.T) = xv;
+            if (o.check) check_state(s, against_pressure || property.uses_family);
             const Outputs r = evaluate(fns[e], kEntryPoints[e], s);
             for (std::size_t k = 0; k < per_state; ++k) curves[first + k].add(xv, r.v[k]);
         }
@@ -218,24 +243,41 @@ int run_plot(const Options& o, Sink& out) {
         throw UsageError("plot: " + std::string(property.name) +
                          " has no finite value in the range given");
 
+    const bool viscosity = std::strcmp(property.name, "viscosity") == 0;
     const std::string title =
         o.title.empty() ? std::string(kEntryPoints[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
                               shortest(o.state.y[1]) + " (" + file_name(path) + ")"
                         : o.title;
-    std::string script = script_head(o, title);
-    script += std::string("set xlabel ") + (against_pressure ? "'pressure'" : "'temperature (K)'") +
+    // The viscosity's caveat stays on every picture of it, under any title.
+    std::string script = script_head(o, title, viscosity ? kViscosityCaveat : "");
+    script += "set xlabel " +
+              gnuplot_string(against_pressure ? "pressure (" + unit_text(kUnits.pressure) + ")"
+                                              : "temperature (" + unit_text(kUnits.temperature) + ")") +
               " noenhanced\n";
-    script += "set ylabel " + gnuplot_string(property.label) + " noenhanced\n";
+    script += "set ylabel " + gnuplot_string(std::string(property.label) + " (" + unit_text(property.unit) + ")") +
+              " noenhanced\n";
     script += "set key outside right top\nset grid\nset format y '%g'\n";
+    if (property.logarithmic) script += "set logscale xy\nset format x '%g'\n";
     script += "set xrange [" + shortest(x.at(0)) + ":" + shortest(x.at(x.count() - 1)) + "]\n";
     for (std::size_t c = 0; c < curves.size(); ++c)
         script += "$c" + std::to_string(c + 1) + " << EOD\n" + curves[c].data + "EOD\n";
     if (o.reference) script += "$reference << EOD\n" + reference.data + "EOD\n";
     script += "plot ";
-    for (std::size_t c = 0; c < curves.size(); ++c)
-        script += (c ? ", \\\n  " : "") + std::string("$c") + std::to_string(c + 1) +
-                  " using 1:2 with lines linewidth 2 title " + gnuplot_string(curves[c].title) +
-                  " noenhanced";
+    // Curves that coincide (the two components' mass-transfer coefficients
+    // are the same) are told apart by dashes and marks, and the key says so.
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        bool repeats = false;
+        for (std::size_t d = 0; d < c; ++d) repeats = repeats || curves[d].data == curves[c].data;
+        std::string style = " using 1:2 with lines linewidth 2";
+        std::string key = curves[c].title;
+        if (repeats) {
+            style = " using 1:2 with linespoints linewidth 2 dashtype 2 pointtype 6 pointinterval " +
+                    std::to_string(std::max<std::size_t>(curves[c].points / 12, 1));
+            key += " (the same values)";
+        }
+        script += (c ? ", \\\n  " : "") + std::string("$c") + std::to_string(c + 1) + style + " title " +
+                  gnuplot_string(key) + " noenhanced";
+    }
     if (o.reference)
         script += ", \\\n  $reference using 1:2 with points pointtype 7 pointsize 1.5 "
                   "linecolor rgb 'black' title 'reference' noenhanced";
@@ -283,18 +325,24 @@ void draw_compare_map(const Options& o, const std::vector<MapCell>& cells, const
             largest = std::max(largest, c.ulps);
         }
     }
-    const std::string title = "largest distance of any entry point: " + file_name(a) + " against " +
-                              file_name(b);
+    const auto [name_a, name_b] = distinct_names(a, b);
+    const std::string title = "largest distance of any entry point: " + name_a + " against " + name_b;
     std::string script = script_head(o, title);
-    script += "set xlabel 'temperature (K)' noenhanced\nset ylabel 'pressure' noenhanced\n";
+    script += "set xlabel " + gnuplot_string("temperature (" + unit_text(kUnits.temperature) + ")") +
+              " noenhanced\nset ylabel " + gnuplot_string("pressure (" + unit_text(kUnits.pressure) + ")") +
+              " noenhanced\n";
     script += "set logscale xy\nset format x '%g'\nset format y '%g'\n";
     script += "set xrange [" + shortest(bounds(ts, ts.front()).first) + ":" +
               shortest(bounds(ts, ts.back()).second) + "]\n";
     script += "set yrange [" + shortest(bounds(ps, ps.front()).first) + ":" +
               shortest(bounds(ps, ps.back()).second) + "]\n";
-    // The scale spans at least a decade, so that one ulp reads as small.
-    script += "set logscale cb\nset cbrange [1:" + std::to_string(std::max<std::uint64_t>(largest, 10)) +
-              "]\nset cblabel 'largest distance (ulp)' noenhanced\nset format cb '%g'\n";
+    // The scale reaches the largest distance found; where that is one ulp,
+    // the bar holds that one value.
+    if (largest > 1)
+        script += "set logscale cb\nset cbrange [1:" + std::to_string(largest) + "]\n";
+    else
+        script += "set cbrange [0.5:1.5]\nset cbtics ('1' 1)\n";
+    script += "set cblabel 'largest distance (ulp)' noenhanced\nset format cb '%g'\n";
     script += "set palette defined (0 '#fdae61', 1 '#e34a33', 2 '#7f0000')\nset colorbox\n";
     script += "set key outside right bottom\n";
     script += "$same << EOD\n" + same + "EOD\n$differ << EOD\n" + differ + "EOD\n$nan << EOD\n" + nan + "EOD\n";

@@ -95,9 +95,19 @@ public:
         if (!head.empty()) head += '\n';
         sink_.write(head);
         line_.clear();
+        bool units = false;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             const std::size_t start = line_.size();
             line_ += table.columns[columns_[i].index].title;
+            units = units || !table.columns[columns_[i].index].unit.empty();
+            pad(start, i);
+        }
+        finish_line();
+        if (!units) return;
+        line_.clear();
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const std::size_t start = line_.size();
+            line_ += table.columns[columns_[i].index].unit;
             pad(start, i);
         }
         finish_line();

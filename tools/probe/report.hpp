@@ -49,6 +49,7 @@ struct Column {
     std::size_t width = 0;          // text: padded to this width
     std::vector<std::string> csv;   // CSV headers (two for a pair, five for a state); none: left out
     std::string json;               // JSON member name; left out of JSON if empty
+    std::string unit = {};          // text: a second header line of units, if any column has one
 };
 
 // A head or foot field.
