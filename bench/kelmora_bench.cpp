@@ -347,10 +347,10 @@ void add_arrays(const std::string& function, ArrayFn chosen, ArrayFn two_lanes, 
 
 void register_exp_arrays() {
     ArrayFn four_exp = nullptr, four_exp10 = nullptr, libmvec_exp_here = nullptr, libmvec_exp10_here = nullptr;
-#if defined(KELMORA_MATH_AVX2)
-    if (km::detail::avx2_fma_usable()) {
-        four_exp = km::detail::exp_array_avx2;
-        four_exp10 = km::detail::exp10_array_avx2;
+#if defined(KELMORA_LEVEL_AVX2_FMA)
+    if (km::detail::supported_instruction_set() >= km::InstructionSet::avx2_fma) {
+        four_exp = km::avx2_fma::exp_array;
+        four_exp10 = km::avx2_fma::exp10_array;
     }
 #endif
 #if defined(KELMORA_BENCH_LIBMVEC)
@@ -359,9 +359,9 @@ void register_exp_arrays() {
         libmvec_exp10_here = libmvec_exp10;
     }
 #endif
-    add_arrays("exp", km::exp_array, km::detail::exp_array_sse2, four_exp, libmvec_exp_here,
+    add_arrays("exp", km::exp_array, km::baseline::exp_array, four_exp, libmvec_exp_here,
                {&kExpProcess, &kExpWide});
-    add_arrays("exp10", km::exp10_array, km::detail::exp10_array_sse2, four_exp10, libmvec_exp10_here,
+    add_arrays("exp10", km::exp10_array, km::baseline::exp10_array, four_exp10, libmvec_exp10_here,
                {&kExp10Process, &kExp10Wide});
 }
 

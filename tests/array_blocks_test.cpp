@@ -1,5 +1,7 @@
-// The array loops' blocked exponentials (kelmora/array/blocks.hpp) give
-// every argument exactly what kelmora::math's scalar exp and 10^x give it,
+// The array loops' blocked exponentials (kelmora::math's array forms of
+// every level this processor supports, over blocks as the loops of
+// kelmora/array/loops.hpp call them) give every argument exactly what
+// kelmora::math's scalar exp and 10^x give it,
 // whatever its place in a block and whatever its neighbours: the published
 // hard-to-round arguments (where the rounding test leaves a lane undecided
 // and the block finishes it after its loop), arguments outside the fast
@@ -9,13 +11,12 @@
 #include <cfenv>
 #include <vector>
 
-#include "kelmora/array/blocks.hpp"
+#include "support/array_paths.hpp"
 #include "support/bits.hpp"
 #include "float_control.hpp"
 #include "support/correct_exp.hpp"
 #include "support/exp_arguments.hpp"
 
-namespace ka = kelmora::array;
 namespace km = kelmora::math;
 namespace kt = kelmora::test;
 namespace kh = kelmora::host;
@@ -27,8 +28,9 @@ namespace {
 template <class Block, class Scalar>
 std::size_t differences(const std::vector<double>& xs, Block block, Scalar scalar, const char* what) {
     std::size_t differ = 0;
-    const std::size_t most = 2 * ka::kBlock;
-    double y[2 * ka::kBlock];
+    // Up to two components of the largest block of the loops (64 states).
+    constexpr std::size_t most = 2 * 64;
+    double y[most];
     for (std::size_t m = 1; m <= most; m += (m < 5 ? 1 : 9))
         for (std::size_t first = 0; first + m <= xs.size(); first += m) {
             block(xs.data() + first, y, m);
@@ -60,11 +62,14 @@ TEST(ArrayBlocks, ExponentialsAreTheScalarKernelsInEveryMode) {
     for (const kh::RoundingMode& mode : kh::kRoundingModes) {
         SCOPED_TRACE(mode.name);
         ASSERT_EQ(std::fesetround(mode.fe), 0);
-        const std::size_t de = differences(xe, ka::exp_block, [](double x) { return km::exp(x); }, "exp");
-        const std::size_t dt = differences(xt, ka::exp10_block, [](double x) { return km::exp10(x); }, "exp10");
+        for (const kt::ArrayPath& p : kt::array_paths()) {
+            SCOPED_TRACE(p.name);
+            const std::size_t de = differences(xe, p.exp, [](double x) { return km::exp(x); }, "exp");
+            const std::size_t dt = differences(xt, p.exp10, [](double x) { return km::exp10(x); }, "exp10");
+            EXPECT_EQ(de, 0u);
+            EXPECT_EQ(dt, 0u);
+        }
         std::fesetround(FE_TONEAREST);
-        EXPECT_EQ(de, 0u);
-        EXPECT_EQ(dt, 0u);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -279,7 +280,7 @@ struct PathRun {
     std::vector<std::pair<const char*, std::vector<double>>> derivatives;
 };
 
-PathRun run(const kt::LoadingPath& path, const Arrays& a) {
+PathRun run_loading(const kt::LoopPath& path, const Arrays& a) {
     const std::size_t n = a.n(), c = static_cast<std::size_t>(a.count);
     PathRun r{filled(n * c), filled(n * c), {{"dq/dT", filled(n * c)}, {"dq/dP", filled(n * c)}, {"dq/dy", filled(n * c * c)}}};
     path.loading(n, a.count, a.T.data(), a.P.data(), a.y.data(), r.plain.data(), nullptr, nullptr, nullptr);
@@ -288,7 +289,7 @@ PathRun run(const kt::LoadingPath& path, const Arrays& a) {
     return r;
 }
 
-PathRun run(const kt::ViscosityPath& path, const Arrays& a) {
+PathRun run_viscosity(const kt::LoopPath& path, const Arrays& a) {
     const std::size_t n = a.n(), c = static_cast<std::size_t>(a.count);
     PathRun r{filled(n), filled(n), {{"dmu/dT", filled(n)}, {"dmu/dy", filled(n * c)}}};
     path.viscosity(n, a.count, a.T.data(), a.y.data(), r.plain.data(), nullptr, nullptr);
@@ -300,12 +301,12 @@ PathRun run(const kt::ViscosityPath& path, const Arrays& a) {
 // Every path of a function's loops (support/array_loop_paths.hpp) under one
 // setting: the entry point's values (`want` picks them) with and without
 // the derivatives asked for, and derivatives of the same bits as the
-// two-lane loops' (which kelmora-test-array-derivatives checks through the
-// exported function where that is the path chosen; here every path meets
-// the same bits).
-template <class Path, class Want>
-std::size_t path_differences(const std::vector<Path>& paths, Want want, const std::vector<ref::State>& ss,
-                             const Setting& setting, bool report) {
+// baseline loops' with the baseline exponentials (which
+// kelmora-test-array-derivatives checks through the exported function
+// where that is the path chosen; here every path meets the same bits).
+template <class Run, class Want>
+std::size_t path_differences(const std::vector<kt::LoopPath>& paths, Run run, Want want,
+                             const std::vector<ref::State>& ss, const Setting& setting, bool report) {
     std::size_t differ = 0;
     for (std::int64_t count : {1, 2}) {
         const Arrays a(ss, count);
@@ -315,17 +316,17 @@ std::size_t path_differences(const std::vector<Path>& paths, Want want, const st
             expected = want(entry_results(ss, count));
             for (const auto& path : paths) got.push_back(run(path, a));
         });
-        const PathRun& two_lanes = got[1];
+        const PathRun& baseline = got[1];
         for (std::size_t p = 0; p < paths.size(); ++p) {
-            const std::string name = std::string(paths[p].name) + ", count " + std::to_string(count) + ": ";
+            const std::string name = paths[p].name + ", count " + std::to_string(count) + ": ";
             const std::size_t per_state = expected.size() / ss.size();
             differ += compare((name + "values").c_str(), got[p].plain, expected, ss, per_state, report);
             differ += compare((name + "values with derivatives").c_str(), got[p].values, expected, ss, per_state,
                               report);
             for (std::size_t d = 0; d < got[p].derivatives.size(); ++d) {
                 const auto& [what, values] = got[p].derivatives[d];
-                differ += compare((name + what).c_str(), values, two_lanes.derivatives[d].second, ss,
-                                  values.size() / ss.size(), report, "the two-lane loops");
+                differ += compare((name + what).c_str(), values, baseline.derivatives[d].second, ss,
+                                  values.size() / ss.size(), report, "the baseline loops");
             }
         }
     }
@@ -333,13 +334,15 @@ std::size_t path_differences(const std::vector<Path>& paths, Want want, const st
 }
 
 std::size_t loop_path_differences(const std::vector<ref::State>& ss, const Setting& setting, bool report) {
-    return path_differences(kt::loading_paths(), [](const EntryResults& e) { return e.q; }, ss, setting, report) +
-           path_differences(kt::viscosity_paths(), [](const EntryResults& e) { return e.mu; }, ss, setting, report);
+    return path_differences(kt::loading_paths(), run_loading, [](const EntryResults& e) { return e.q; }, ss, setting,
+                            report) +
+           path_differences(kt::viscosity_paths(), run_viscosity, [](const EntryResults& e) { return e.mu; }, ss,
+                            setting, report);
 }
 
 TEST(ArrayLoopPaths, EveryPathGivesTheEntryPointsValuesAndTheSameDerivatives) {
-    for (const auto& p : kt::loading_paths()) std::printf("loading path: %s\n", p.name);
-    for (const auto& p : kt::viscosity_paths()) std::printf("viscosity path: %s\n", p.name);
+    for (const auto& p : kt::loading_paths()) std::printf("loading path: %s\n", p.name.c_str());
+    for (const auto& p : kt::viscosity_paths()) std::printf("viscosity path: %s\n", p.name.c_str());
     const auto mixed = states(4099, 41);
     std::vector<ref::State> process;
     for (std::size_t i = 0; i < mixed.size(); i += 4) process.push_back(mixed[i]);
@@ -351,8 +354,9 @@ TEST(ArrayLoopPaths, EveryPathGivesTheEntryPointsValuesAndTheSameDerivatives) {
 }
 
 TEST(ArrayLoopPaths, EveryLengthAndOffset) {
-    // The four-lane loops take 1/T four at a time and states two or four at
-    // a time, in blocks of 64: every partial block and every remainder.
+    // The loops take 1/T and states a register's worth at a time (two or
+    // four), in blocks of 16 or 64: every partial block and every last
+    // partial register.
     const auto all = states(140, 43);
     for (std::size_t first = 0; first < 3; ++first)
         for (std::size_t n = 1; first + n <= all.size(); n += (n < 80 ? 1 : 7)) {
@@ -360,6 +364,24 @@ TEST(ArrayLoopPaths, EveryLengthAndOffset) {
                                              all.begin() + std::ptrdiff_t(first + n));
             ASSERT_EQ(loop_path_differences(ss, kSettings[2], true), 0u) << "n " << n << " from " << first;
         }
+}
+
+TEST(ArrayValues, TheInstructionSetIsTheProcessorsLoweredByTheEnvironment) {
+    // The processor's own answer (GCC's run-time test, which asks XGETBV as
+    // well) and the variable, against what the library says it runs.
+    const char* expected = "baseline";
+#if defined(KELMORA_LEVEL_AVX2_FMA)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) expected = "avx2-fma";
+#endif
+    const char* requested = std::getenv("KELMORA_INSTRUCTION_SET");
+    if (requested && std::strcmp(requested, "baseline") == 0) expected = "baseline";
+    const char* said = kelmora_instruction_set();
+    ASSERT_NE(said, nullptr);
+    EXPECT_STREQ(said, expected) << "KELMORA_INSTRUCTION_SET=" << (requested ? requested : "(unset)");
+    EXPECT_EQ(kelmora_instruction_set(), said) << "the same static string at every call";
+    std::printf("kelmora_instruction_set(): %s (KELMORA_INSTRUCTION_SET %s)\n", said,
+                requested ? requested : "unset");
 }
 
 TEST(ArrayValues, HeatsOfAdsorptionAreTheEntryPointsValues) {

@@ -1,7 +1,7 @@
 // exp_array and exp10_array against the correctly rounded values in all four
 // rounding modes, on every path this machine can run: the one exp_array
-// chooses, the two-lane path, and the four-lane AVX2 path where the
-// processor has it. Each array is evaluated from four starting offsets, so
+// chooses, and the form of every level this processor supports by name
+// (baseline, avx2-fma). Each array is evaluated from four starting offsets, so
 // that every argument passes through every lane of a four-lane block, and
 // once in place (x == y). Where MPFR is at hand: every published hard case,
 // a million random arguments per function and mode (over the whole domain,
@@ -15,6 +15,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -63,18 +65,40 @@ void check_paths(Fn f, int mode, const std::vector<double>& xs, const std::vecto
     }
 }
 
-TEST(ExpArray, ChosenWhereTheProcessorAndTheSystemSupportAvx2AndFma) {
+TEST(ExpArray, TheLevelIsTheProcessorsLoweredByTheEnvironment) {
     // GCC's own run-time test (which asks XGETBV as well) is the independent
     // source here.
-#if defined(KELMORA_MATH_AVX2)
+    km::InstructionSet expected = km::InstructionSet::baseline;
+#if defined(KELMORA_LEVEL_AVX2_FMA)
     __builtin_cpu_init();
-    const bool expected = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    EXPECT_EQ(km::detail::avx2_fma_usable(), expected);
-    std::printf("AVX2 and FMA usable here: %s (the four-lane path is %s)\n", expected ? "yes" : "no",
-                expected ? "checked" : "not run");
-#else
-    EXPECT_FALSE(km::detail::avx2_fma_usable());
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) expected = km::InstructionSet::avx2_fma;
 #endif
+    EXPECT_EQ(km::detail::supported_instruction_set(), expected);
+    const char* requested = std::getenv("KELMORA_INSTRUCTION_SET");
+    if (requested && std::strcmp(requested, "baseline") == 0) expected = km::InstructionSet::baseline;
+    EXPECT_EQ(km::instruction_set(), expected);
+    std::printf("KELMORA_INSTRUCTION_SET %s: the arrays run %s (supported here: %s)\n",
+                requested ? requested : "unset", km::instruction_set_name(km::instruction_set()),
+                km::instruction_set_name(km::detail::supported_instruction_set()));
+}
+
+TEST(ExpArray, TheVariableLowersTheLevelAndIsIgnoredOtherwise) {
+    using km::InstructionSet;
+    const InstructionSet B = InstructionSet::baseline, A = InstructionSet::avx2_fma;
+    const struct {
+        const char* requested;
+        InstructionSet supported, chosen;
+    } cases[] = {
+        {nullptr, A, A},       {nullptr, B, B},      {"baseline", A, B}, {"baseline", B, B},
+        {"avx2-fma", A, A},    {"avx2-fma", B, B},   {"avx512", A, A},   {"avx512", B, B},
+        {"", A, A},            {"AVX2-FMA", B, B},   {"Baseline", A, A}, {"baseline ", A, A},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(km::detail::chosen_instruction_set(c.requested, c.supported), c.chosen)
+            << (c.requested ? c.requested : "(unset)") << " where " << km::instruction_set_name(c.supported)
+            << " is supported";
+    EXPECT_STREQ(km::instruction_set_name(B), "baseline");
+    EXPECT_STREQ(km::instruction_set_name(A), "avx2-fma");
 }
 
 TEST(ExpArray, SpecialValuesInEveryLaneAndMode) {
@@ -182,8 +206,9 @@ TEST(ExpArray, EveryArgumentTheRoundingTestLeavesUndecidedInALargerRun) {
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 double y;
                 bool decided[1];
-                const bool fast = f == Fn::Exp ? km::detail::exp_fast(xs[i], y, decided)
-                                               : km::detail::exp10_fast(xs[i], y, decided);
+                using L = km::isa::baseline::Lanes1;
+                const bool fast = f == Fn::Exp ? km::detail::exp_fast<L>(xs[i], km::detail::kExpScalar, y, decided)
+                                               : km::detail::exp10_fast<L>(xs[i], km::detail::kExp10Scalar, y, decided);
                 if (!fast) undecided.push_back(xs[i]);
                 scalar[i] = f == Fn::Exp ? km::exp(xs[i]) : km::exp10(xs[i]);
             }

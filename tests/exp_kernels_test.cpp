@@ -51,8 +51,9 @@ double accurate(Fn f, double x) {
 bool fast_decides(Fn f, double x) {
     double y;
     bool decided[2];
-    if (f == Fn::Exp) return in_fast_range(f, x) && km::detail::exp_fast(x, y, decided);
-    return in_fast_range(f, x) && km::detail::exp10_fast(x, y, decided);
+    using L = km::isa::baseline::Lanes1;
+    if (f == Fn::Exp) return in_fast_range(f, x) && km::detail::exp_fast<L>(x, km::detail::kExpScalar, y, decided);
+    return in_fast_range(f, x) && km::detail::exp10_fast<L>(x, km::detail::kExp10Scalar, y, decided);
 }
 
 // Every way of evaluating f at the arguments xs in mode `mode` against

@@ -345,6 +345,24 @@ def substitute(e, values):
     return (e[0],) + tuple(substitute(a, values) if isinstance(a, tuple) else a for a in e[1:])
 
 
+# The lane vocabularies' operations that are more than one operation of the
+# script (kelmora/math/isa/README.md), by their name after the vocabulary's
+# ('L::fnma'): c - a b and a b - c rounded once, and c + a b, c - a b with
+# the exact product a b (rounded on its own or not, as the script's
+# exact_product says).
+VOCABULARY = {
+    "fnma": lambda a, b, c, product: ("-", c, ("exact*", a, b)),
+    "fms": lambda a, b, c, product: ("-", ("exact*", a, b), c),
+    "add_exact": lambda c, a, b, product: ("+", c, (product, a, b)),
+    "sub_exact": lambda c, a, b, product: ("-", c, (product, a, b)),
+}
+
+
+def vocabulary(name):
+    m = re.fullmatch(r"\w+::(\w+)", name)
+    return VOCABULARY.get(m.group(1)) if m else None
+
+
 def code_operations(sources, alias):
     """The named operations of the C++ functions, in source order, as trees:
     every + - * / is one rounded operation; leaves and calls are renamed by the
@@ -365,6 +383,10 @@ def code_operations(sources, alias):
             return (e[0], convert(e[1], where), convert(e[2], where))
         if e[0] == "call":
             op = name_of(e[1])
+            fused = vocabulary(e[1])
+            if fused and len(e) == 5:
+                a, b, c = (convert(x, where) for x in e[2:])
+                return fused(a, b, c, name_of("exact_product"))
             if op == "fma" and len(e) == 5:
                 return ("fma",) + tuple(convert(a, where) for a in e[2:])
             if op == "exact*" and len(e) == 4:
@@ -382,6 +404,8 @@ def code_operations(sources, alias):
 
     def arithmetic(e):
         if e[0] in ("+", "-", "*", "/", "neg"):
+            return True
+        if e[0] == "call" and vocabulary(e[1]):
             return True
         if e[0] == "call":
             if e[1] not in alias and e[1] in inline:
@@ -470,6 +494,19 @@ def range_problems(text, texts):
                             % (var, float(at).hex(), m.group(2), m.group(3)))
     return problems
 
+def included(paths):
+    """The files and those they include with #include "...", in order."""
+    out, todo = [], sorted(paths)
+    while todo:
+        path = todo.pop(0)
+        if path in out or not os.path.exists(path):
+            continue
+        out.append(path)
+        for name in re.findall(r'^#include "([^"]+)"', read(path), re.M):
+            todo.append(os.path.normpath(os.path.join(os.path.dirname(path), name)))
+    return out
+
+
 def check_drift(root, kernel):
     script, eps_name, sources = kernel_entry(root, kernel)
     text = read(script)
@@ -488,7 +525,7 @@ def check_drift(root, kernel):
         if n in g_defs and g_defs[n] != c_defs[n]:
             problems.append("%s differs:\n  code:   %s\n  script: %s" % (n, show(c_defs[n]), show(g_defs[n])))
     # The script's constants are the code's.
-    texts = [read(p) for p, _ in sources] + [read(os.path.join(root, TABLES))]
+    texts = [read(p) for p in included({p for p, _ in sources})] + [read(os.path.join(root, TABLES))]
     literals = dict(re.findall(r"^(\w+)\s*=\s*([-+0-9a-fA-FxXpP.]+);", text, re.M))
     for cxx, (gname, header) in alias.items():
         if header is None:
@@ -655,7 +692,7 @@ def gappa(text, where):
 def check_gappa(root, kernel, mode, first_case_only=False):
     script, eps_name, sources = kernel_entry(root, kernel)
     text = read(script)
-    texts = [read(p) for p, _ in sources] + [read(os.path.join(root, TABLES))]
+    texts = [read(p) for p in included({p for p, _ in sources})] + [read(os.path.join(root, TABLES))]
     eps = constant(texts, eps_name)
     queries = {}
     for m in re.finditer(r"^\s*/\\\s*(.+?)\s+in \?\s*#\s*proof:\s*(\w+)", text, re.M):
@@ -744,27 +781,31 @@ def check_selftest(root, kernel):
         shutil.copy(os.path.join(root, TABLES), os.path.join(copy, "exp_tables.hpp"))
         own = lambda path: os.path.join(copy, os.path.relpath(path, os.path.join(root, "kelmora", "math")))
         # 1. The last sum of two operations in the kernel's first function
-        #    (or, failing one, its last multiply-add's factors), written the
-        #    other way round.
-        path, function = sources[0]
-        text = read(own(path))
-        body = function_body(own(path), function)
+        #    (or, failing one, its last multiply-add's factors; failing
+        #    both, the same in the next function).
         swapped = None
-        for st in reversed(statements(body)):
-            d = re.fullmatch(r"(?:const\s+)?[\w:<>]+\s+(\w+)\s*=\s*(.+)", st)
-            if not d:
-                continue
-            e = Parser(d.group(2)).whole()
-            if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
-                swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
-                break
-            if e[0] == "call" and e[1] == "mul_add" and len(e) == 5 and e[2] != e[3]:
-                # A kernel written in multiply-adds: the two factors of
-                # the last one the other way round.
-                swapped = (d.group(1), d.group(2), "mul_add(%s, %s, %s)" % (show(e[3]), show(e[2]), show(e[4])))
+        for path, function in sources:
+            text = read(own(path))
+            body = function_body(own(path), function)
+            for st in reversed(statements(body)):
+                if re.match(r"(if|for|while|switch|using|static_assert|return)\b", st):
+                    continue
+                d = re.fullmatch(r"(?:const\s+)?[\w:<>]+\s+(\w+)\s*=\s*(.+)", st)
+                if not d:
+                    continue
+                e = Parser(d.group(2)).whole()
+                if e[0] == "+" and e[1] != e[2] and e[1][0] != "leaf":
+                    swapped = (d.group(1), d.group(2), "%s + %s" % (show(e[2]), show(e[1])))
+                    break
+                if e[0] == "call" and re.fullmatch(r"\w+::fma", e[1]) and len(e) == 5 and e[2] != e[3]:
+                    # A kernel written in multiply-adds: the two factors of
+                    # the last one the other way round.
+                    swapped = (d.group(1), d.group(2), "%s(%s, %s, %s)" % (e[1], show(e[3]), show(e[2]), show(e[4])))
+                    break
+            if swapped is not None:
                 break
         if swapped is None:
-            raise Failure("%s: no sum to swap" % function)
+            raise Failure("%s: no sum to swap" % ", ".join(f for _, f in sources))
         old = re.compile(r"(\b%s\s*=\s*)%s\s*;" % (swapped[0], r"\s*".join(map(re.escape, swapped[1].split()))))
         # Within the function's own definition: another function of the
         # file may have the same statement (exp_fma_terms and exp10_fma_terms

@@ -1,20 +1,8 @@
-// kelmora_heat_of_adsorption (constants of the data set, kJ/mol), and the
-// interface's own strings: the return codes' messages and the version.
+// The interface's own strings: the return codes' messages, the version and
+// the instruction set the loops run.
 #include <kelmora_array.h>
 
-#include "../props/heat_of_adsorption.hpp"
-#include "checks.hpp"
-#include "data_set.hpp"
-
-extern "C" int kelmora_heat_of_adsorption(const kelmora_data_set* set, int64_t count, double* dh) {
-    using namespace kelmora::array;
-    const kelmora::data::DataSet& ds = values_of(set);
-    // The call has no n that could make it empty: dh always receives count
-    // values.
-    if (const int code = check(ds, 1, count, {dh})) return code;
-    for (int64_t j = 0; j < count; ++j) dh[j] = kelmora::props::heat_of_adsorption::component(ds, j);
-    return KELMORA_OK;
-}
+#include "../math/cpu.hpp"
 
 extern "C" const char* kelmora_error_message(int code) {
     switch (code) {
@@ -29,3 +17,7 @@ extern "C" const char* kelmora_error_message(int code) {
 
 // The project's version, given by the build.
 extern "C" const char* kelmora_version(void) { return KELMORA_VERSION; }
+
+extern "C" const char* kelmora_instruction_set(void) {
+    return kelmora::math::instruction_set_name(kelmora::math::instruction_set());
+}

@@ -1,16 +1,14 @@
 // kelmora_loading: the extended-Langmuir loadings of many states, with their
 // derivatives with respect to T, P and the mole fractions (formulas and
-// error bounds in docs/model.md, "Derivatives"). The loops are in
-// loading_lanes.cpp (two lanes, every processor) and loading_avx2.cpp (four
-// lanes, two components, where paths.hpp allows them), and for other counts
-// in generic.cpp.
+// error bounds in docs/model.md, "Derivatives"): the loops of the level that
+// runs (levels.hpp) for one and two components, those of any count
+// (generic.hpp) for more, with that level's exponentials.
 #include <kelmora_array.h>
 
 #include "checks.hpp"
 #include "data_set.hpp"
 #include "generic.hpp"
-#include "loading.hpp"
-#include "paths.hpp"
+#include "levels.hpp"
 
 extern "C" int kelmora_loading(const kelmora_data_set* set, size_t n, int64_t count, const double* T, const double* P,
                                const double* y, double* q, double* dq_dT, double* dq_dP,
@@ -18,16 +16,11 @@ extern "C" int kelmora_loading(const kelmora_data_set* set, size_t n, int64_t co
     using namespace kelmora::array;
     const kelmora::data::DataSet& ds = values_of(set);
     if (const int code = check(ds, n, count, {T, P, y, q})) return code;
+    const Level& level = level_of(kelmora::math::instruction_set());
     const LoadingOutputs out{q, dq_dT, dq_dP, dq_dy};
-#if defined(KELMORA_MATH_AVX2)
-    if (count == 2 && detail::four_lanes_usable()) {
-        detail::loadings_four_lanes(ds, n, T, P, y, out);
-        return KELMORA_OK;
-    }
-#endif
     if (count > 2)
-        detail::loadings_any_count(ds, n, count, T, P, y, out);
+        detail::loadings_any_count(ds, n, count, T, P, y, out, level.exp);
     else
-        detail::loadings_two_lanes(ds, n, count, T, P, y, out);
+        level.loadings(n, count, T, P, y, out, loading_coefficients(ds, count), level.exp);
     return KELMORA_OK;
 }

@@ -1,6 +1,6 @@
 // The derivatives of one state's loadings for any count of components, from
-// the same terms as its values (props/isotherm.hpp): shared by the two-lane
-// loops (one component) and the loops of any count (loading_generic.cpp).
+// the same terms as its values (props/isotherm.hpp), for the loops of any
+// count (generic.cpp); loops.hpp has the same formulas over lanes.
 //   dq(j)/dP    = ISOA(j) e(j) y(j) / E^2
 //   dq(j)/dT    = -q(j) (r(j) + sum_k ISOB(k) h(k) (r(j) - r(k))) / (E T^2)
 //   dq(j)/dy(j) = ISOA(j) e(j) P (1 + sum_{k != j} ISOB(k) h(k)) / E^2
@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "../props/isotherm.hpp"
-#include "loading.hpp"
+#include "levels.hpp"
 
 namespace kelmora::array::loading_state {
 

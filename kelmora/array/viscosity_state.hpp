@@ -1,6 +1,5 @@
-// One state of the viscosity loops, as the entry point computes it: shared
-// by the two-lane loops, the four-lane loops, which finish the last states
-// of a block with it, and the loops of any count.
+// One state of the viscosity loops, as the entry point computes it, for the
+// loops of any count (generic.cpp); loops.hpp has the same over lanes.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +22,6 @@ inline void finish_count(const data::DataSet& ds, const double* v, const double*
     }
     if (dy)
         for (std::int64_t j = 0; j < C; ++j) dy[i * std::size_t(C) + std::size_t(j)] = v[j] * data::KILO;
-}
-
-template <int C>
-inline void finish(const data::DataSet& ds, const double* v, const double* y, double reciprocal_T, std::size_t i,
-                   double* mu, double* dT, double* dy) {
-    finish_count(ds, v, y, reciprocal_T, i, mu, dT, dy, C);
 }
 
 }  // namespace kelmora::array::viscosity_state

@@ -1,9 +1,10 @@
 // Accurate path of e^x and 10^x: the value in 128-bit fixed point with a
 // relative error below 2^-124 (docs/numerics.md, "accurate path"), then
 // rounded once by the hardware in the caller's mode. The hardest arguments
-// known for binary64 need 2^-114 (exp) and 2^-119 (10^x); only the exact
-// cases 10^k, k = 0..23, lie closer to a rounding boundary, and they are
-// answered from their exact values.
+// known for binary64 need 2^-114 (exp) and 2^-119 (10^x); only 10^k for the
+// integers k = 0..22 (exact: kLargestExactPowerOfTen, fast_path.hpp) and
+// 10^23 (the midpoint of two doubles) lie closer to a rounding boundary,
+// and they are answered from their exact values.
 //
 //   x = n step + d,  n = trunc(x / step),  |d| < step
 //   e^x: step = ln2/256,     r = d
@@ -183,13 +184,14 @@ double exp10_accurate(double x) {
     using namespace tables;
     // 10^k for the integers k = 0..22 is a double, and 10^23 the midpoint of
     // two: no approximation decides these, their exact values do.
-    if (x >= 0.0 && x <= 23.0 && x == static_cast<double>(static_cast<int>(x))) {
-        static constexpr double kPowers[24] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    constexpr int kMidpoint = kLargestExactPowerOfTen + 1;
+    if (x >= 0.0 && x <= kMidpoint && x == static_cast<double>(static_cast<int>(x))) {
+        static constexpr double kPowers[kMidpoint + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23};
         const int k = static_cast<int>(x);
         // 1e23 is the double just below 10^23, which it misses by 2^23.
-        return kPowers[k] + (k == 23 ? 0x1p23 : 0.0);
+        return kPowers[k] + (k == kMidpoint ? 0x1p23 : 0.0);
     }
     const std::int32_t n = static_cast<std::int32_t>(x * kExp10InvStep);
     const double t = x - static_cast<double>(n) * kExp10Step1;  // exact

@@ -14,10 +14,15 @@ constexpr double from_bits(std::uint64_t b) { return __builtin_bit_cast(double, 
 inline constexpr std::uint64_t kSignBit = std::uint64_t(1) << 63;
 inline constexpr std::uint64_t kAbsMask = ~kSignBit;
 
+// The encoding of a normal double: the biased exponent above the 52 bits
+// of the significand's fraction.
+inline constexpr int kExponentBias = 1023;
+inline constexpr int kSignificandBits = 52;
+
 // 2^k for -1022 <= k <= 1023: a normal double, so that multiplying a value
 // by it is exact whenever the product is normal.
 inline double power_of_two(int k) {
-    return from_bits(static_cast<std::uint64_t>(k + 1023) << 52);
+    return from_bits(static_cast<std::uint64_t>(k + kExponentBias) << kSignificandBits);
 }
 
 // x read back through a volatile, so that the operation it enters is done

@@ -22,7 +22,8 @@
 //   10^k is exact for the integers k = 0..22.
 //
 // The two-lane forms evaluate two arguments at once (one SSE2 register on
-// x86-64) and give exactly the two scalar results.
+// x86-64, the baseline vocabulary of isa/baseline.hpp) and give exactly the
+// two scalar results.
 #pragma once
 
 #include "accurate.hpp"
@@ -31,44 +32,10 @@
 
 namespace kelmora::math {
 
+// Two arguments, or two results, of the two-lane forms.
 struct Pair {
     double first, second;
 };
-
-namespace detail {
-
-// The domains of the paths. The fast path takes kExpTiny <= |x| <=
-// kExpFastMax (NaN not); below it the tiny path; the accurate path is
-// correctly rounded on its own for kExpTiny <= |x| and kExpUnderflow < x <=
-// kExpOverflow, and takes the arguments of that domain beyond the fast range
-// and those whose rounding test fails. Likewise for 10^x.
-inline bool in_exp_fast_range(double x) {
-    return (to_bits(x) & kAbsMask) - kExpTinyBits <= kExpFastMaxBits - kExpTinyBits;
-}
-inline bool in_exp10_fast_range(double x) {
-    return (to_bits(x) & kAbsMask) - kExp10TinyBits <= kExp10FastMaxBits - kExp10TinyBits;
-}
-inline bool is_exp_tiny(double x) { return (to_bits(x) & kAbsMask) < kExpTinyBits; }
-inline bool is_exp10_tiny(double x) { return (to_bits(x) & kAbsMask) < kExp10TinyBits; }
-inline bool in_exp_accurate_domain(double x) {
-    return !is_exp_tiny(x) && x > tables::kExpUnderflow && x <= tables::kExpOverflow;
-}
-inline bool in_exp10_accurate_domain(double x) {
-    return !is_exp10_tiny(x) && x > tables::kExp10Underflow && x <= tables::kExp10Overflow;
-}
-
-// 10^k for the integers k = 1..22 is exact, and the fast path's rounded
-// operations would raise inexact: such an x is answered from its exact
-// value. Its significand ends in 48 zero bits (k < 2^5), which other
-// arguments of the fast range almost never do; those few take the test of
-// the full condition, or, in the two-lane form, the scalar path.
-inline constexpr std::uint64_t kShortTail = (std::uint64_t(1) << 48) - 1;
-inline bool has_short_significand(double x) { return (to_bits(x) & kShortTail) == 0; }
-inline bool is_exact_power_of_ten(double x) {
-    return x >= 1.0 && x <= 22.0 && x == static_cast<double>(static_cast<int>(x));
-}
-
-}  // namespace detail
 
 inline double exp(double x) {
     if (!detail::in_exp_fast_range(x)) {
@@ -79,8 +46,8 @@ inline double exp(double x) {
         return detail::exp_outside(x);
     }
     double y;
-    bool decided[2];
-    if (detail::exp_fast(x, y, decided)) return y;
+    bool decided[1];
+    if (detail::exp_fast<isa::baseline::Lanes1>(x, detail::kExpScalar, y, decided)) return y;
     return detail::exp_accurate(x);
 }
 
@@ -94,8 +61,8 @@ inline double exp10(double x) {
     }
     if (detail::has_short_significand(x) && detail::is_exact_power_of_ten(x)) return detail::exp10_accurate(x);
     double y;
-    bool decided[2];
-    if (detail::exp10_fast(x, y, decided)) return y;
+    bool decided[1];
+    if (detail::exp10_fast<isa::baseline::Lanes1>(x, detail::kExp10Scalar, y, decided)) return y;
     return detail::exp10_accurate(x);
 }
 
@@ -110,13 +77,7 @@ Pair exp10_undecided(Pair x, Pair y, const bool decided[2]);
 Pair exp_outside(Pair x);
 Pair exp10_outside(Pair x);
 
-}  // namespace detail
-
-namespace detail {
-
-// Whether both lanes of a pair take the two-lane fast path. The tests read
-// the bit patterns, so that a NaN lane raises no invalid, as a packed
-// floating-point comparison would.
+// Whether both lanes of a pair take the two-lane fast path.
 inline bool both_in_exp_fast_range(double a, double b) { return in_exp_fast_range(a) && in_exp_fast_range(b); }
 inline bool both_in_exp10_fast_range(double a, double b) {
     return in_exp10_fast_range(a) && in_exp10_fast_range(b) && !has_short_significand(a) && !has_short_significand(b);
@@ -124,25 +85,27 @@ inline bool both_in_exp10_fast_range(double a, double b) {
 
 }  // namespace detail
 
-inline Pair exp(Pair x) {
-    if (!detail::both_in_exp_fast_range(x.first, x.second)) return detail::exp_outside(x);
-    const detail::Double2 v = detail::pack(x.first, x.second);
-    detail::Double2 y;
+namespace detail {
+
+// Both lanes in the fast path, else the scalar forms lane by lane.
+template <bool Ten>
+inline Pair two_lanes(Pair x) {
+    using L = isa::baseline::Lanes2;
+    if (!(Ten ? both_in_exp10_fast_range(x.first, x.second) : both_in_exp_fast_range(x.first, x.second)))
+        return Ten ? exp10_outside(x) : exp_outside(x);
+    const L::V v = L::pack(x.first, x.second);
+    L::V y;
     bool decided[2];
-    using L = detail::Lanes<detail::Double2>;
-    if (detail::exp_fast(v, y, decided)) return {L::lane(y, 0), L::lane(y, 1)};
-    return detail::exp_undecided(x, {L::lane(y, 0), L::lane(y, 1)}, decided);
+    if (Ten ? exp10_fast<L>(v, kExp10Pair, y, decided) : exp_fast<L>(v, kExpPair, y, decided))
+        return {L::lane(y, 0), L::lane(y, 1)};
+    const Pair fast{L::lane(y, 0), L::lane(y, 1)};
+    return Ten ? exp10_undecided(x, fast, decided) : exp_undecided(x, fast, decided);
 }
 
-inline Pair exp10(Pair x) {
-    if (!detail::both_in_exp10_fast_range(x.first, x.second)) return detail::exp10_outside(x);
-    const detail::Double2 v = detail::pack(x.first, x.second);
-    detail::Double2 y;
-    bool decided[2];
-    using L = detail::Lanes<detail::Double2>;
-    if (detail::exp10_fast(v, y, decided)) return {L::lane(y, 0), L::lane(y, 1)};
-    return detail::exp10_undecided(x, {L::lane(y, 0), L::lane(y, 1)}, decided);
-}
+}  // namespace detail
+
+inline Pair exp(Pair x) { return detail::two_lanes<false>(x); }
+inline Pair exp10(Pair x) { return detail::two_lanes<true>(x); }
 
 // y[i] = e^x[i] and 10^x[i] for i < count, count 1 or 2 (two lanes at once).
 inline void exp_each(const double* x, double* y, std::int64_t count) {

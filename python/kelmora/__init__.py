@@ -35,13 +35,15 @@ means); the count is then 1 to the data set's count, its first components in its
 
 The library is the copy inside this package, opened by its full path on first use; load(path)
 switches to another file. library_path() says which file is in use, and __version__ is its
-version.
+version; instruction_set() says which instruction set its loops run ("avx2-fma" or "baseline",
+which KELMORA_INSTRUCTION_SET=baseline in the environment forces; the same bits either way).
 """
 
 import sys as _sys
 import types as _types
 
 from ._data_set import DataSet, builtin
+from ._instruction_set import instruction_set
 from ._library import library_path, load
 from ._properties import (UNITS, Enthalpy, HeatCapacity, Loading, MassTransfer, Viscosity, check,
                           enthalpy, heat_capacity, heat_of_adsorption, loading, mass_transfer,
@@ -51,7 +53,7 @@ __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
     "mass_transfer", "viscosity", "check",
     "Enthalpy", "HeatCapacity", "Loading", "MassTransfer", "Viscosity",
-    "load", "library_path", "UNITS", "DataSet", "builtin",
+    "load", "library_path", "instruction_set", "UNITS", "DataSet", "builtin",
 ]
 
 

@@ -1,21 +1,20 @@
-// The ways the array library's loops with more than one path (paths.hpp of
-// the array library) can run on this machine, for the suites that check
-// each of them, as array_paths.hpp gives math's: the path the exported
-// function chooses, the two-lane loops, and the four-lane loops where the
-// processor and the system allow them (for two components; one component
-// has the two-lane loops alone). Each has the exported function's
-// signature, for valid arguments.
+// The ways the array library's loops (kelmora/array/levels.hpp) can run on
+// this machine, for the suites that check each of them: the exported
+// function, and every combination of a level's loops with a level's
+// exponentials among the levels this build has and this processor
+// supports, by name ("baseline loops, avx2-fma exponentials"). Each has the
+// exported function's signature, for valid arguments.
 #pragma once
 
 #include <kelmora_array.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "kelmora/array/loading.hpp"
-#include "kelmora/array/paths.hpp"
-#include "kelmora/array/viscosity.hpp"
+#include "kelmora/array/generic.hpp"
+#include "kelmora/array/levels.hpp"
 #include "kelmora/props/builtin.hpp"
 
 namespace kelmora::test {
@@ -24,68 +23,57 @@ using LoadingFn = int (*)(std::size_t, std::int64_t, const double*, const double
                           double*, double*, double*);
 using ViscosityFn = int (*)(std::size_t, std::int64_t, const double*, const double*, double*, double*, double*);
 
-struct LoadingPath {
-    const char* name;
-    LoadingFn loading;
+// A path: the exported function (loops == nullptr), or the loops of one
+// level with the exponentials of another.
+struct LoopPath {
+    std::string name;
+    const kelmora::array::Level* loops;
+    const kelmora::array::Level* kernels;
+
+    int loading(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y, double* q,
+                double* dT, double* dP, double* dy) const {
+        namespace ka = kelmora::array;
+        if (!loops) return kelmora_loading(nullptr, n, count, T, P, y, q, dT, dP, dy);
+        const ka::LoadingOutputs out{q, dT, dP, dy};
+        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
+        if (count > 2)
+            ka::detail::loadings_any_count(ds, n, count, T, P, y, out, kernels->exp);
+        else
+            loops->loadings(n, count, T, P, y, out, ka::loading_coefficients(ds, count), kernels->exp);
+        return KELMORA_OK;
+    }
+    int viscosity(std::size_t n, std::int64_t count, const double* T, const double* y, double* mu, double* dT,
+                  double* dy) const {
+        namespace ka = kelmora::array;
+        if (!loops) return kelmora_viscosity(nullptr, n, count, T, y, mu, dT, dy);
+        const ka::ViscosityOutputs out{mu, dT, dy};
+        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
+        if (count > 2)
+            ka::detail::viscosities_any_count(ds, n, count, T, y, out, kernels->exp10);
+        else
+            loops->viscosities(n, count, T, y, out, ka::viscosity_coefficients(ds, count), kernels->exp10);
+        return KELMORA_OK;
+    }
 };
 
-struct ViscosityPath {
-    const char* name;
-    ViscosityFn viscosity;
-};
-
-inline std::vector<LoadingPath> loading_paths() {
+// The exported function first, then the baseline loops with the baseline
+// exponentials, then every other combination.
+inline std::vector<LoopPath> loop_paths(const char* exported) {
+    namespace km = kelmora::math;
     namespace ka = kelmora::array;
-    std::vector<LoadingPath> p{
-        {"kelmora_loading", [](std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
-                               double* q, double* dT, double* dP, double* dy) {
-             return kelmora_loading(nullptr, n, count, T, P, y, q, dT, dP, dy);
-         }},
-        {"two lanes", [](std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
-                         double* q, double* dT, double* dP, double* dy) {
-             ka::detail::loadings_two_lanes(kelmora::data::kBuiltin, n, count, T, P, y, ka::LoadingOutputs{q, dT, dP, dy});
-             return 0;
-         }}};
-#if defined(KELMORA_MATH_AVX2)
-    if (ka::detail::four_lanes_usable())
-        p.push_back({"four lanes", [](std::size_t n, std::int64_t count, const double* T, const double* P,
-                                      const double* y, double* q, double* dT, double* dP, double* dy) {
-                         const ka::LoadingOutputs out{q, dT, dP, dy};
-                         if (count == 2)
-                             ka::detail::loadings_four_lanes(kelmora::data::kBuiltin, n, T, P, y, out);
-                         else
-                             ka::detail::loadings_two_lanes(kelmora::data::kBuiltin, n, count, T, P, y, out);
-                         return 0;
-                     }});
-#endif
+    std::vector<LoopPath> p{{exported, nullptr, nullptr}};
+    const int supported = static_cast<int>(km::detail::supported_instruction_set());
+    for (int loops = 0; loops <= supported; ++loops)
+        for (int kernels = 0; kernels <= supported; ++kernels) {
+            const auto l = static_cast<km::InstructionSet>(loops), k = static_cast<km::InstructionSet>(kernels);
+            p.push_back({std::string(km::instruction_set_name(l)) + " loops, " + km::instruction_set_name(k) +
+                             " exponentials",
+                         &ka::level_of(l), &ka::level_of(k)});
+        }
     return p;
 }
 
-inline std::vector<ViscosityPath> viscosity_paths() {
-    namespace ka = kelmora::array;
-    std::vector<ViscosityPath> p{
-        {"kelmora_viscosity", [](std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
-                                 double* dT, double* dy) {
-             return kelmora_viscosity(nullptr, n, count, T, y, mu, dT, dy);
-         }},
-        {"two lanes", [](std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
-                         double* dT, double* dy) {
-             ka::detail::viscosities_two_lanes(kelmora::data::kBuiltin, n, count, T, y, ka::ViscosityOutputs{mu, dT, dy});
-             return 0;
-         }}};
-#if defined(KELMORA_MATH_AVX2)
-    if (ka::detail::four_lanes_usable())
-        p.push_back({"four lanes", [](std::size_t n, std::int64_t count, const double* T, const double* y,
-                                      double* mu, double* dT, double* dy) {
-                         const ka::ViscosityOutputs out{mu, dT, dy};
-                         if (count == 2)
-                             ka::detail::viscosities_four_lanes(kelmora::data::kBuiltin, n, T, y, out);
-                         else
-                             ka::detail::viscosities_two_lanes(kelmora::data::kBuiltin, n, count, T, y, out);
-                         return 0;
-                     }});
-#endif
-    return p;
-}
+inline std::vector<LoopPath> loading_paths() { return loop_paths("kelmora_loading"); }
+inline std::vector<LoopPath> viscosity_paths() { return loop_paths("kelmora_viscosity"); }
 
 }  // namespace kelmora::test

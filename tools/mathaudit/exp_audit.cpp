@@ -277,7 +277,9 @@ bool in_fast_range(Function f, double x) {
 bool fast_failed(Function f, double x) {
     double y;
     bool decided[2];
-    return f == kExp ? !km::detail::exp_fast(x, y, decided) : !km::detail::exp10_fast(x, y, decided);
+    using L = km::isa::baseline::Lanes1;
+    return f == kExp ? !km::detail::exp_fast<L>(x, km::detail::kExpScalar, y, decided)
+                     : !km::detail::exp10_fast<L>(x, km::detail::kExp10Scalar, y, decided);
 }
 // The accurate path called directly, for every argument of its domain
 // (beyond the tiny range, within the thresholds), not only those the

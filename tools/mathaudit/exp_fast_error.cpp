@@ -36,7 +36,10 @@ namespace {
 namespace km = kelmora::math;
 namespace kd = km::detail;
 
-kd::Terms<double> terms_of(bool ten, double x) { return ten ? kd::exp10_terms(x) : kd::exp_terms(x); }
+using Lanes1 = km::isa::baseline::Lanes1;
+kd::Terms<Lanes1> terms_of(bool ten, double x) {
+    return ten ? kd::exp10_terms<Lanes1>(x, kd::kExp10Scalar) : kd::exp_terms<Lanes1>(x, kd::kExpScalar);
+}
 
 namespace kh = kelmora::host;
 using Mode = kh::RoundingMode;
@@ -110,7 +113,7 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                 for (std::uint64_t i = 0; i < n; ++i) {
                     volatile double xv = draw(g, ten);
                     const double x = xv;
-                    const kd::Terms<double> sum = terms_of(ten, x);
+                    const kd::Terms<Lanes1> sum = terms_of(ten, x);
                     // V = e^x 2^-k or 10^x 2^-k at 256 bits.
                     mpfr_set_d(X, x, MPFR_RNDN);
                     if (ten) mpfr_exp10(V, X, MPFR_RNDN);
@@ -130,7 +133,7 @@ Result measure(bool ten, const Mode& mode, std::uint64_t count, std::uint64_t se
                     const double lo = std::fabs(sum.hq + sum.rest);
                     if (lo > mine.worst_lo) mine.worst_lo = lo;
                     // The bracket of the rounding test, as the kernel forms it.
-                    const double eps = ten ? kd::kExp10Eps : kd::kExpEps;
+                    const double eps = kd::kFastPathEps;
                     volatile double hqv = sum.hq, restv = sum.rest, epsv = eps;
                     const double lm = hqv + (restv - epsv), lp = hqv + (restv + epsv);  // in the mode
                     mpfr_set_d(A, sum.s, MPFR_RNDN);

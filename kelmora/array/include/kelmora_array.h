@@ -31,13 +31,16 @@
  * docs/model.md; where a derivative is infinite or undefined (T = 0,
  * 1 + the competition sum = 0) the result is what IEEE arithmetic gives.
  *
- * Evaluating keeps no state, allocates nothing and takes no lock: any thread
- * may call at any time, with any data set that no thread is changing
- * (kelmora_data_set_set) or freeing. The floating-point control state is the
- * caller's and is never changed by an evaluation; reading a data set rounds
- * its numbers to nearest whatever the caller's mode (set for the read and
- * restored after it). Reading a data set allocates it; kelmora_data_set_free
- * releases it.
+ * Evaluating allocates nothing and takes no lock: any thread may call at any
+ * time, with any data set that no thread is changing (kelmora_data_set_set)
+ * or freeing. The one state is the instruction set the loops run
+ * (kelmora_instruction_set), decided at the first call that needs it from
+ * what the processor and the operating system support and the environment
+ * variable KELMORA_INSTRUCTION_SET, and then kept for the process; every set
+ * gives the same bits. The floating-point control state is the caller's and
+ * is never changed by an evaluation; reading a data set rounds its numbers to
+ * nearest whatever the caller's mode (set for the read and restored after
+ * it). Reading a data set allocates it; kelmora_data_set_free releases it.
  */
 #ifndef KELMORA_ARRAY_H
 #define KELMORA_ARRAY_H
@@ -146,6 +149,14 @@ KELMORA_ARRAY_API const char *kelmora_error_message(int code);
 
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
 KELMORA_ARRAY_API const char *kelmora_version(void);
+
+/* The instruction set the loops run in this process (a static string):
+ * "avx2-fma" (AVX2 with FMA, four lanes) where the processor and the
+ * operating system support it, else "baseline" (SSE2 on x86-64, two lanes).
+ * KELMORA_INSTRUCTION_SET=baseline in the environment, read once at the
+ * first call that needs it, lowers it to "baseline"; a value that names no
+ * set, or a set above the one here, is ignored. */
+KELMORA_ARRAY_API const char *kelmora_instruction_set(void);
 
 #ifdef __cplusplus
 }

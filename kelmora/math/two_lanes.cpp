@@ -6,7 +6,11 @@ namespace kelmora::math::detail {
 
 namespace {
 
-// The scalar constants in both lanes.
+using Double2 = isa::baseline::Double2;
+
+// The scalar constants in both lanes. Defined here, out of sight of the
+// kernels' callers, so that each is one 16-byte operand rather than a
+// scalar broadcast at every use.
 constexpr KernelConstants<Double2> broadcast(const KernelConstants<double>& c) {
     KernelConstants<Double2> b{};
     b.inv_step = Double2{c.inv_step, c.inv_step};
