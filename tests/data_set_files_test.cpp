@@ -12,6 +12,7 @@
 #include <cfenv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <limits>
@@ -195,7 +196,11 @@ TEST(DataSetFiles, WhatIsNotADataSetFileIsRefused) {
     const std::string big(10000000, 'a');
     expect_refused(kelmora_data_set_parse(big.data(), big.size(), &d, message, sizeof message), d, message,
                    "(text): 10000000 bytes; a data set file has at most 1048576");
-    const std::string big_file = "data-set-of-ten-million-bytes.toml";
+    // Named for the x87 variant the test runs as (Windows registers three,
+    // which may run at once in one directory).
+    const char* variant = std::getenv("KELMORA_X87_CONTROL");
+    const std::string big_file =
+        std::string("data-set-of-ten-million-bytes") + (variant ? std::string("-") + variant : "") + ".toml";
     std::ofstream(big_file, std::ios::binary) << big;
     expect_refused(kelmora_data_set_read(big_file.c_str(), &d, message, sizeof message), d, message,
                    big_file + ": more than 1048576 bytes; a data set file has at most 1048576");
