@@ -37,8 +37,8 @@ ensure_packages() {
 }
 
 # What the probe needs: a C++ compiler and CMake to build it and the library, gnuplot for its
-# pictures (plot, compare --plot).
-probe_packages=(cmake make g++ gnuplot-nox)
+# pictures (plot, compare --plot), toml++ for the data set reader of the build.
+probe_packages=(cmake make g++ gnuplot-nox libtomlplusplus-dev)
 # What the tests add: GoogleTest, Google Benchmark and MPFR (the reference values and the
 # accuracy audits), expat (the pictures read back as XML); gappa, sollya and python3: the fast
 # paths' machine proofs (ctest -L proof); the Python package's tests and the Fortran module's

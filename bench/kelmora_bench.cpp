@@ -53,7 +53,7 @@
 #include "kelmora/math/array.hpp"
 #include "entry_table.hpp"
 #include "kelmora/math/exp.hpp"
-#include "kelmora/props/components.hpp"
+#include "kelmora/props/builtin.hpp"
 #include "loader.hpp"
 
 namespace {
@@ -618,33 +618,33 @@ const ArrayFunction kArrayFunctions[] = {
     {"kelmora_molecular_weight", "QUORAX_PUAVMOLW", true,
      [](const ArrayInputs& in, ArrayOutputs& out, bool) {
          static auto* f = array_function<decltype(kelmora_molecular_weight)>("kelmora_molecular_weight");
-         return f(in.T.size(), 2, in.y.data(), out.v.data());
+         return f(nullptr, in.T.size(), 2, in.y.data(), out.v.data());
      }},
     {"kelmora_enthalpy", "QUORAX_PUGENTHM", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_enthalpy)>("kelmora_enthalpy");
-         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
      }},
     {"kelmora_heat_capacity", "QUORAX_PUGHCAPMCV", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_heat_capacity)>("kelmora_heat_capacity");
-         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1));
      }},
     {"kelmora_loading", "QUORAX_PUGISOPP", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_loading)>("kelmora_loading");
-         return f(in.T.size(), 2, in.T.data(), in.P.data(), in.y.data(), out.v.data(), when(d, out.d1),
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.P.data(), in.y.data(), out.v.data(), when(d, out.d1),
                   when(d, out.d2), when(d, out.d3));
      }},
     {"kelmora_mass_transfer", "QUORAX_PUGMTC", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_mass_transfer)>("kelmora_mass_transfer");
-         return f(in.T.size(), 2, in.P.data(), out.v.data(), when(d, out.d1));
+         return f(nullptr, in.T.size(), 2, in.P.data(), out.v.data(), when(d, out.d1));
      }},
     {"kelmora_viscosity", "QUORAX_PUGVISC", false,
      [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
          static auto* f = array_function<decltype(kelmora_viscosity)>("kelmora_viscosity");
-         return f(in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
      }},
 };
 
@@ -698,7 +698,54 @@ std::string array_name(const ArrayFunction& f, std::size_t n, const char* what) 
     return std::string("array/") + f.name + "/" + std::to_string(n) + "/" + what;
 }
 
+// The array functions with the five-component data set of the tests
+// (tests/fixtures/data/five.toml), read at run time: the time per state
+// and per component, for the loops of any count.
+const kelmora_data_set* five_components() {
+    static const kelmora_data_set* d = [] {
+        kelmora_data_set* made = nullptr;
+        char message[512];
+        auto* read = array_function<decltype(kelmora_data_set_read)>("kelmora_data_set_read");
+        if (read(KELMORA_BENCH_FIVE, &made, message, sizeof message) != KELMORA_OK) {
+            std::fprintf(stderr, "kelmora-bench: %s\n", message);
+            std::exit(2);
+        }
+        return made;
+    }();
+    return d;
+}
+
+void five_run(benchmark::State& state, const char* name, std::size_t n) {
+    constexpr std::int64_t c = 5;
+    const kelmora_data_set* d = five_components();
+    std::vector<double> T(n), P(n), y(n * c), v(n * c);
+    for (std::size_t i = 0; i < n; ++i) {
+        T[i] = 250.0 + double(i % 200);
+        P[i] = 0.5 + double(i % 60) * 0.5;
+        for (std::int64_t j = 0; j < c; ++j) y[i * c + std::size_t(j)] = 0.2;
+    }
+    static auto* loading = array_function<decltype(kelmora_loading)>("kelmora_loading");
+    static auto* viscosity = array_function<decltype(kelmora_viscosity)>("kelmora_viscosity");
+    const bool is_loading = std::string(name) == "kelmora_loading";
+    for (auto _ : state) {
+        const int rc = is_loading
+                           ? loading(d, n, c, T.data(), P.data(), y.data(), v.data(), nullptr, nullptr, nullptr)
+                           : viscosity(d, n, c, T.data(), y.data(), v.data(), nullptr, nullptr);
+        if (rc != KELMORA_OK) {
+            state.SkipWithError("the array function refused the call");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    using C = benchmark::Counter;
+    state.counters["ns_per_state"] = C(double(n) * 1e-9, C::kIsIterationInvariantRate | C::kInvert);
+    state.counters["ns_per_component"] = C(double(n * c) * 1e-9, C::kIsIterationInvariantRate | C::kInvert);
+}
+
 void register_arrays() {
+    for (const char* name : {"kelmora_loading", "kelmora_viscosity"})
+        benchmark::RegisterBenchmark((std::string("array/") + name + "/five-components/4096/values").c_str(),
+                                     [name](benchmark::State& s) { five_run(s, name, 4096); });
     for (const auto& f : kArrayFunctions)
         for (std::size_t n : kArraySizes) {
             benchmark::RegisterBenchmark(array_name(f, n, "values").c_str(),

@@ -63,15 +63,15 @@ def main(argv=None):
     P_full, y_full = np.full(n, P0), np.ascontiguousarray(np.broadcast_to(y0, (n, 2)))
     cases = {
         "loading": (lambda: kelmora.loading(T, P, y), q,
-                    lambda: c_loading(size, count, p(T), p(P), p(y), p(q), None, None, None)),
+                    lambda: c_loading(None, size, count, p(T), p(P), p(y), p(q), None, None, None)),
         "viscosity": (lambda: kelmora.viscosity(T, y), mu,
-                      lambda: c_viscosity(size, count, p(T), p(y), p(mu), None, None)),
+                      lambda: c_viscosity(None, size, count, p(T), p(y), p(mu), None, None)),
         "loading, P and y broadcast": (
             lambda: kelmora.loading(T, P0, y0), q,
-            lambda: c_loading(size, count, p(T), p(P_full), p(y_full), p(q), None, None, None)),
+            lambda: c_loading(None, size, count, p(T), p(P_full), p(y_full), p(q), None, None, None)),
         "viscosity, y broadcast": (
             lambda: kelmora.viscosity(T, y0), mu,
-            lambda: c_viscosity(size, count, p(T), p(y_full), p(mu), None, None)),
+            lambda: c_viscosity(None, size, count, p(T), p(y_full), p(mu), None, None)),
     }
     print(f"kelmora {kelmora.__version__} ({kelmora.library_path()}), {n} states, "
           f"median of {args.repeats}")

@@ -27,17 +27,24 @@ function(kelmora_library_code target)
     endif()
 endfunction()
 
-# kelmora_windows_dll(target DESCRIPTION text)
+# kelmora_windows_dll(target DESCRIPTION text [RC_INCLUDE file])
 # On Windows, the shared library `target` is the DLL target.dll (MinGW import
 # library libtarget.dll.a) with a version resource from the project version
-# and the C and C++ runtimes linked statically.
+# (and the VALUE lines of RC_INCLUDE, a file made at build time, among its
+# strings) and the C and C++ runtimes linked statically.
 function(kelmora_windows_dll target)
-    cmake_parse_arguments(ARG "" "DESCRIPTION" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "DESCRIPTION;RC_INCLUDE" "" ${ARGN})
     if(NOT WIN32)
         return()
     endif()
     set(KELMORA_RC_MODULE ${target})
     set(KELMORA_RC_DESCRIPTION "${ARG_DESCRIPTION}")
+    set(KELMORA_RC_EXTRA "")
+    if(ARG_RC_INCLUDE)
+        set(KELMORA_RC_EXTRA "#include \"${ARG_RC_INCLUDE}\"")
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES
+            OBJECT_DEPENDS ${ARG_RC_INCLUDE})
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX lib)

@@ -63,6 +63,9 @@ endif()
 # The README sits at the top of a package; a plain `cmake --install` leaves
 # it out of the prefix.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+# The default data set and the template of the data set files, beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/data/hydrogen-nitrogen.toml ${PROJECT_SOURCE_DIR}/data/template.toml
+    DESTINATION data COMPONENT release EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME kelmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -29,10 +29,14 @@ module kelmora
     private
 
     ! Status of the array functions (kelmora_array.h): done; a component
-    ! count other than 1 or 2; an input or value output absent while n > 0.
+    ! count outside 1 to the data set's; an input or value output absent
+    ! while n > 0; a data set that cannot be read or is not valid; an
+    ! unknown key or component index.
     integer(c_int), parameter, public :: KELMORA_OK = 0_c_int
     integer(c_int), parameter, public :: KELMORA_ERROR_COUNT = -1_c_int
     integer(c_int), parameter, public :: KELMORA_ERROR_NULL = -2_c_int
+    integer(c_int), parameter, public :: KELMORA_ERROR_DATA_SET = -3_c_int
+    integer(c_int), parameter, public :: KELMORA_ERROR_KEY = -4_c_int
 
     public :: kelmora_entry
     public :: quorax_puavmolw, quorax_pugdh, quorax_pugenthm, quorax_pughcapmcv, &
@@ -40,6 +44,9 @@ module kelmora
     public :: kelmora_molecular_weight, kelmora_heat_of_adsorption, kelmora_enthalpy, &
         kelmora_heat_capacity, kelmora_loading, kelmora_mass_transfer, kelmora_viscosity, &
         kelmora_error_message, kelmora_version
+    public :: kelmora_builtin, kelmora_data_set_read, kelmora_data_set_parse, kelmora_data_set_free, &
+        kelmora_data_set_name, kelmora_component_count, kelmora_component_name, &
+        kelmora_data_set_get, kelmora_data_set_set
     public :: kelmora_message, kelmora_version_string
 
     ! The host library: one abstract signature, eight names.
@@ -77,11 +84,81 @@ module kelmora
     ! two take the same arguments (kelmora_enthalpy, kelmora_heat_capacity):
     ! the dummy arguments are named as in kelmora_array.h, and those names are
     ! the keywords a caller passes an optional derivative by.
+    ! Every property function takes the data set first (c_null_ptr: the
+    ! built-in one).
     interface
+        ! The built-in data set.
+        type(c_ptr) function kelmora_builtin() bind(C, name="kelmora_builtin")
+            import :: c_ptr
+        end function kelmora_builtin
+
+        ! Reads a data set file (path NUL-terminated: trim(path)//c_null_char)
+        ! into ds; on failure a one-line message of at most size bytes.
+        integer(c_int) function kelmora_data_set_read(path, ds, message, size) &
+                bind(C, name="kelmora_data_set_read")
+            import :: c_int, c_ptr, c_char, c_size_t
+            character(kind=c_char), intent(in) :: path(*)
+            type(c_ptr), intent(out) :: ds
+            character(kind=c_char), intent(out) :: message(*)
+            integer(c_size_t), value :: size
+        end function kelmora_data_set_read
+
+        ! Parses the length bytes of text into ds.
+        integer(c_int) function kelmora_data_set_parse(text, length, ds, message, size) &
+                bind(C, name="kelmora_data_set_parse")
+            import :: c_int, c_ptr, c_char, c_size_t
+            character(kind=c_char), intent(in) :: text(*)
+            integer(c_size_t), value :: length
+            type(c_ptr), intent(out) :: ds
+            character(kind=c_char), intent(out) :: message(*)
+            integer(c_size_t), value :: size
+        end function kelmora_data_set_parse
+
+        subroutine kelmora_data_set_free(ds) bind(C, name="kelmora_data_set_free")
+            import :: c_ptr
+            type(c_ptr), value :: ds
+        end subroutine kelmora_data_set_free
+
+        ! The data set's name and the name of component j (from 0), as C strings.
+        type(c_ptr) function kelmora_data_set_name(ds) bind(C, name="kelmora_data_set_name")
+            import :: c_ptr
+            type(c_ptr), value :: ds
+        end function kelmora_data_set_name
+
+        integer(c_int64_t) function kelmora_component_count(ds) bind(C, name="kelmora_component_count")
+            import :: c_ptr, c_int64_t
+            type(c_ptr), value :: ds
+        end function kelmora_component_count
+
+        type(c_ptr) function kelmora_component_name(ds, j) bind(C, name="kelmora_component_name")
+            import :: c_ptr, c_int64_t
+            type(c_ptr), value :: ds
+            integer(c_int64_t), value :: j
+        end function kelmora_component_name
+
+        ! A value by key (NUL-terminated) for component j (from 0; -1 for a
+        ! shared constant).
+        integer(c_int) function kelmora_data_set_get(ds, j, key, value) bind(C, name="kelmora_data_set_get")
+            import :: c_int, c_ptr, c_int64_t, c_char, c_double
+            type(c_ptr), value :: ds
+            integer(c_int64_t), value :: j
+            character(kind=c_char), intent(in) :: key(*)
+            real(c_double), intent(out) :: value
+        end function kelmora_data_set_get
+
+        integer(c_int) function kelmora_data_set_set(ds, j, key, value) bind(C, name="kelmora_data_set_set")
+            import :: c_int, c_ptr, c_int64_t, c_char, c_double
+            type(c_ptr), value :: ds
+            integer(c_int64_t), value :: j
+            character(kind=c_char), intent(in) :: key(*)
+            real(c_double), value :: value
+        end function kelmora_data_set_set
+
         ! Mean molecular weight mw(i) of each state, g/mol.
-        integer(c_int) function kelmora_molecular_weight(n, count, y, mw) &
+        integer(c_int) function kelmora_molecular_weight(ds, n, count, y, mw) &
                 bind(C, name="kelmora_molecular_weight")
-            import :: c_int, c_size_t, c_int64_t, c_double
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_size_t), value :: n
             integer(c_int64_t), value :: count
             real(c_double), intent(in) :: y(*)
@@ -89,17 +166,19 @@ module kelmora
         end function kelmora_molecular_weight
 
         ! Heat of adsorption dh(j) of each of the count components, kJ/mol.
-        integer(c_int) function kelmora_heat_of_adsorption(count, dh) &
+        integer(c_int) function kelmora_heat_of_adsorption(ds, count, dh) &
                 bind(C, name="kelmora_heat_of_adsorption")
-            import :: c_int, c_int64_t, c_double
+            import :: c_ptr, c_int, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_int64_t), value :: count
             real(c_double), intent(out) :: dh(*)
         end function kelmora_heat_of_adsorption
 
         ! Molar enthalpy h(i), kJ/mol, and dh/dT, kJ/(mol K).
-        integer(c_int) function kelmora_enthalpy(n, count, t, y, h, dh_dt) &
+        integer(c_int) function kelmora_enthalpy(ds, n, count, t, y, h, dh_dt) &
                 bind(C, name="kelmora_enthalpy")
-            import :: c_int, c_size_t, c_int64_t, c_double
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_size_t), value :: n
             integer(c_int64_t), value :: count
             real(c_double), intent(in) :: t(*), y(*)
@@ -108,9 +187,10 @@ module kelmora
         end function kelmora_enthalpy
 
         ! Molar heat capacity cp(i), kJ/(mol K), and dcp/dT, kJ/(mol K^2).
-        integer(c_int) function kelmora_heat_capacity(n, count, t, y, cp, dcp_dt) &
+        integer(c_int) function kelmora_heat_capacity(ds, n, count, t, y, cp, dcp_dt) &
                 bind(C, name="kelmora_heat_capacity")
-            import :: c_int, c_size_t, c_int64_t, c_double
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_size_t), value :: n
             integer(c_int64_t), value :: count
             real(c_double), intent(in) :: t(*), y(*)
@@ -120,9 +200,10 @@ module kelmora
 
         ! Equilibrium loadings q(count, n) and their derivatives by T (per K),
         ! by P and by the mole fractions (dq_dy(count, count, n)).
-        integer(c_int) function kelmora_loading(n, count, t, p, y, q, dq_dt, dq_dp, dq_dy) &
+        integer(c_int) function kelmora_loading(ds, n, count, t, p, y, q, dq_dt, dq_dp, dq_dy) &
                 bind(C, name="kelmora_loading")
-            import :: c_int, c_size_t, c_int64_t, c_double
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_size_t), value :: n
             integer(c_int64_t), value :: count
             real(c_double), intent(in) :: t(*), p(*), y(*)
@@ -131,9 +212,10 @@ module kelmora
         end function kelmora_loading
 
         ! Mass-transfer coefficients k(count, n) and dk/dP.
-        integer(c_int) function kelmora_mass_transfer(n, count, p, k, dk_dp) &
+        integer(c_int) function kelmora_mass_transfer(ds, n, count, p, k, dk_dp) &
                 bind(C, name="kelmora_mass_transfer")
-            import :: c_int, c_size_t, c_int64_t, c_double
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_size_t), value :: n
             integer(c_int64_t), value :: count
             real(c_double), intent(in) :: p(*)
@@ -142,9 +224,10 @@ module kelmora
         end function kelmora_mass_transfer
 
         ! Mixture viscosity mu(i), Pa s, dmu/dT, Pa s/K, and dmu/dy(count, n), Pa s.
-        integer(c_int) function kelmora_viscosity(n, count, t, y, mu, dmu_dt, dmu_dy) &
+        integer(c_int) function kelmora_viscosity(ds, n, count, t, y, mu, dmu_dt, dmu_dy) &
                 bind(C, name="kelmora_viscosity")
-            import :: c_int, c_size_t, c_int64_t, c_double
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
             integer(c_size_t), value :: n
             integer(c_int64_t), value :: count
             real(c_double), intent(in) :: t(*), y(*)

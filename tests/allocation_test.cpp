@@ -97,15 +97,15 @@ TEST(Allocation, NoArrayFunctionAllocates) {
     allocations = 0;
     counting = true;
     for (std::int64_t count : {1, 2}) {
-        kelmora_molecular_weight(n, count, y.data(), a.data());
-        kelmora_heat_of_adsorption(count, a.data());
-        kelmora_enthalpy(n, count, T.data(), y.data(), a.data(), b.data());
-        kelmora_heat_capacity(n, count, T.data(), y.data(), a.data(), b.data());
-        kelmora_loading(n, count, T.data(), P.data(), y.data(), a.data(), b.data(), c.data(), d.data());
-        kelmora_mass_transfer(n, count, P.data(), a.data(), b.data());
-        kelmora_viscosity(n, count, T.data(), y.data(), a.data(), b.data(), c.data());
-        kelmora_loading(n, 3, T.data(), P.data(), y.data(), a.data(), nullptr, nullptr, nullptr);
-        kelmora_error_message(kelmora_loading(n, count, nullptr, P.data(), y.data(), a.data(), nullptr, nullptr,
+        kelmora_molecular_weight(nullptr, n, count, y.data(), a.data());
+        kelmora_heat_of_adsorption(nullptr, count, a.data());
+        kelmora_enthalpy(nullptr, n, count, T.data(), y.data(), a.data(), b.data());
+        kelmora_heat_capacity(nullptr, n, count, T.data(), y.data(), a.data(), b.data());
+        kelmora_loading(nullptr, n, count, T.data(), P.data(), y.data(), a.data(), b.data(), c.data(), d.data());
+        kelmora_mass_transfer(nullptr, n, count, P.data(), a.data(), b.data());
+        kelmora_viscosity(nullptr, n, count, T.data(), y.data(), a.data(), b.data(), c.data());
+        kelmora_loading(nullptr, n, 3, T.data(), P.data(), y.data(), a.data(), nullptr, nullptr, nullptr);
+        kelmora_error_message(kelmora_loading(nullptr, n, count, nullptr, P.data(), y.data(), a.data(), nullptr, nullptr,
                                               nullptr));
         kelmora_version();
     }

@@ -184,14 +184,14 @@ Computed compute(const std::vector<State>& ss, int count) {
     for (auto* v : {&r.q, &r.dq_dT, &r.dq_dP, &r.dmu_dy, &r.k, &r.dk_dP}) v->resize(n * c);
     for (auto* v : {&r.mu, &r.dmu_dT, &r.cp, &r.dcp_dT, &r.h, &r.dh_dT}) v->resize(n);
     r.dq_dy.resize(n * c * c);
-    EXPECT_EQ(kelmora_loading(n, count, T.data(), P.data(), y.data(), r.q.data(), r.dq_dT.data(),
+    EXPECT_EQ(kelmora_loading(nullptr, n, count, T.data(), P.data(), y.data(), r.q.data(), r.dq_dT.data(),
                               r.dq_dP.data(), r.dq_dy.data()),
               KELMORA_OK);
-    EXPECT_EQ(kelmora_viscosity(n, count, T.data(), y.data(), r.mu.data(), r.dmu_dT.data(), r.dmu_dy.data()),
+    EXPECT_EQ(kelmora_viscosity(nullptr, n, count, T.data(), y.data(), r.mu.data(), r.dmu_dT.data(), r.dmu_dy.data()),
               KELMORA_OK);
-    EXPECT_EQ(kelmora_heat_capacity(n, count, T.data(), y.data(), r.cp.data(), r.dcp_dT.data()), KELMORA_OK);
-    EXPECT_EQ(kelmora_enthalpy(n, count, T.data(), y.data(), r.h.data(), r.dh_dT.data()), KELMORA_OK);
-    EXPECT_EQ(kelmora_mass_transfer(n, count, P.data(), r.k.data(), r.dk_dP.data()), KELMORA_OK);
+    EXPECT_EQ(kelmora_heat_capacity(nullptr, n, count, T.data(), y.data(), r.cp.data(), r.dcp_dT.data()), KELMORA_OK);
+    EXPECT_EQ(kelmora_enthalpy(nullptr, n, count, T.data(), y.data(), r.h.data(), r.dh_dT.data()), KELMORA_OK);
+    EXPECT_EQ(kelmora_mass_transfer(nullptr, n, count, P.data(), r.k.data(), r.dk_dP.data()), KELMORA_OK);
     return r;
 }
 

@@ -142,14 +142,14 @@ EntryResults array_results(const Arrays& a, bool derivatives) {
     EntryResults r{filled(n), filled(n), filled(n), filled(n * c), filled(n * c), filled(n)};
     std::vector<double> d1 = filled(n * c), d2 = filled(n * c), d3 = filled(n * c * c);
     auto d = [&](std::vector<double>& v) { return derivatives ? v.data() : nullptr; };
-    EXPECT_EQ(kelmora_molecular_weight(n, a.count, a.y.data(), r.mw.data()), KELMORA_OK);
-    EXPECT_EQ(kelmora_enthalpy(n, a.count, a.T.data(), a.y.data(), r.h.data(), d(d1)), KELMORA_OK);
-    EXPECT_EQ(kelmora_heat_capacity(n, a.count, a.T.data(), a.y.data(), r.cp.data(), d(d1)), KELMORA_OK);
-    EXPECT_EQ(kelmora_loading(n, a.count, a.T.data(), a.P.data(), a.y.data(), r.q.data(), d(d1), d(d2),
+    EXPECT_EQ(kelmora_molecular_weight(nullptr, n, a.count, a.y.data(), r.mw.data()), KELMORA_OK);
+    EXPECT_EQ(kelmora_enthalpy(nullptr, n, a.count, a.T.data(), a.y.data(), r.h.data(), d(d1)), KELMORA_OK);
+    EXPECT_EQ(kelmora_heat_capacity(nullptr, n, a.count, a.T.data(), a.y.data(), r.cp.data(), d(d1)), KELMORA_OK);
+    EXPECT_EQ(kelmora_loading(nullptr, n, a.count, a.T.data(), a.P.data(), a.y.data(), r.q.data(), d(d1), d(d2),
                               d(d3)),
               KELMORA_OK);
-    EXPECT_EQ(kelmora_mass_transfer(n, a.count, a.P.data(), r.k.data(), d(d1)), KELMORA_OK);
-    EXPECT_EQ(kelmora_viscosity(n, a.count, a.T.data(), a.y.data(), r.mu.data(), d(d1), d(d2)), KELMORA_OK);
+    EXPECT_EQ(kelmora_mass_transfer(nullptr, n, a.count, a.P.data(), r.k.data(), d(d1)), KELMORA_OK);
+    EXPECT_EQ(kelmora_viscosity(nullptr, n, a.count, a.T.data(), a.y.data(), r.mu.data(), d(d1), d(d2)), KELMORA_OK);
     return r;
 }
 
@@ -391,7 +391,7 @@ TEST(ArrayValues, HeatsOfAdsorptionAreTheEntryPointsValues) {
         kt::Packed(s).call(kt::kEntryPoints[1], rout);
         ASSERT_STREQ(kt::kEntryPoints[1].name, "QUORAX_PUGDH");
         double dh[3] = {kt::kSentinel, kt::kSentinel, kt::kSentinel};
-        ASSERT_EQ(kelmora_heat_of_adsorption(count, dh), KELMORA_OK);
+        ASSERT_EQ(kelmora_heat_of_adsorption(nullptr, count, dh), KELMORA_OK);
         for (std::int64_t j = 0; j < 3; ++j)
             EXPECT_EQ(kt::bits_of(dh[j]), kt::bits_of(j < count ? rout[2 + j] : kt::kSentinel)) << j;
     }
@@ -425,8 +425,8 @@ TEST(ArrayDerivativeEdges, ZeroTemperaturesAndPressures) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.T);
         double q[2], dT[2], dP[2], dy[4], mu, dmu, dmu_dy[2];
-        ASSERT_EQ(kelmora_loading(1, 2, &r.T, &P, y, q, dT, dP, dy), KELMORA_OK);
-        ASSERT_EQ(kelmora_viscosity(1, 2, &r.T, y, &mu, &dmu, dmu_dy), KELMORA_OK);
+        ASSERT_EQ(kelmora_loading(nullptr, 1, 2, &r.T, &P, y, q, dT, dP, dy), KELMORA_OK);
+        ASSERT_EQ(kelmora_viscosity(nullptr, 1, 2, &r.T, y, &mu, &dmu, dmu_dy), KELMORA_OK);
         for (int j = 0; j < 2; ++j) {
             EXPECT_TRUE(is(q[j], r.q)) << kt::show(q[j]);
             EXPECT_TRUE(is(dT[j], r.dq_dT)) << kt::show(dT[j]);
@@ -439,7 +439,7 @@ TEST(ArrayDerivativeEdges, ZeroTemperaturesAndPressures) {
     // P = +-0: infinite coefficients, and -(k/P) is -infinity either way.
     for (double p : {0.0, -0.0}) {
         double k[2], dk[2];
-        ASSERT_EQ(kelmora_mass_transfer(1, 2, &p, k, dk), KELMORA_OK);
+        ASSERT_EQ(kelmora_mass_transfer(nullptr, 1, 2, &p, k, dk), KELMORA_OK);
         for (int j = 0; j < 2; ++j) {
             EXPECT_EQ(k[j], std::signbit(p) ? -kInf : kInf);
             EXPECT_EQ(dk[j], -kInf);
@@ -480,37 +480,37 @@ struct Function {
 const Function kFunctions[] = {
     {"kelmora_molecular_weight",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
-         return kelmora_molecular_weight(n, c, unless(b.y.data(), m, 2), unless(b.out[0].data(), m, 3));
+         return kelmora_molecular_weight(nullptr, n, c, unless(b.y.data(), m, 2), unless(b.out[0].data(), m, 3));
      },
      {false, false, true, true}},
     {"kelmora_enthalpy",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
-         return kelmora_enthalpy(n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
+         return kelmora_enthalpy(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
                                  unless(b.out[0].data(), m, 3), b.out[1].data());
      },
      {true, false, true, true}},
     {"kelmora_heat_capacity",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
-         return kelmora_heat_capacity(n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
+         return kelmora_heat_capacity(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
                                       unless(b.out[0].data(), m, 3), b.out[1].data());
      },
      {true, false, true, true}},
     {"kelmora_loading",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
-         return kelmora_loading(n, c, unless(b.T.data(), m, 0), unless(b.P.data(), m, 1),
+         return kelmora_loading(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.P.data(), m, 1),
                                 unless(b.y.data(), m, 2), unless(b.out[0].data(), m, 3), b.out[1].data(),
                                 b.out[2].data(), b.out[3].data());
      },
      {true, true, true, true}},
     {"kelmora_mass_transfer",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
-         return kelmora_mass_transfer(n, c, unless(b.P.data(), m, 1), unless(b.out[0].data(), m, 3),
+         return kelmora_mass_transfer(nullptr, n, c, unless(b.P.data(), m, 1), unless(b.out[0].data(), m, 3),
                                       b.out[1].data());
      },
      {false, true, false, true}},
     {"kelmora_viscosity",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
-         return kelmora_viscosity(n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
+         return kelmora_viscosity(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
                                   unless(b.out[0].data(), m, 3), b.out[1].data(), b.out[2].data());
      },
      {true, false, true, true}},
@@ -526,7 +526,7 @@ TEST(ArrayErrors, ABadCountIsRefusedWhateverNAndNothingIsWritten) {
             }
     for (std::int64_t count : {0, 3, -1}) {
         double dh[3] = {kt::kSentinel, kt::kSentinel, kt::kSentinel};
-        EXPECT_EQ(kelmora_heat_of_adsorption(count, dh), KELMORA_ERROR_COUNT) << count;
+        EXPECT_EQ(kelmora_heat_of_adsorption(nullptr, count, dh), KELMORA_ERROR_COUNT) << count;
         for (double v : dh) EXPECT_EQ(kt::bits_of(v), kt::bits_of(kt::kSentinel));
     }
 }
@@ -547,7 +547,7 @@ TEST(ArrayErrors, AMissingArrayIsRefusedWhileNIsPositiveAndNothingIsWritten) {
             }
         }
     double* none = nullptr;
-    EXPECT_EQ(kelmora_heat_of_adsorption(2, none), KELMORA_ERROR_NULL);
+    EXPECT_EQ(kelmora_heat_of_adsorption(nullptr, 2, none), KELMORA_ERROR_NULL);
 }
 
 TEST(ArrayErrors, AnEmptyCallIsValidWithOrWithoutArraysAndWritesNothing) {
@@ -562,7 +562,7 @@ TEST(ArrayErrors, AnEmptyCallIsValidWithOrWithoutArraysAndWritesNothing) {
 TEST(ArrayErrors, DerivativesAreWrittenOnlyWhereAsked) {
     // One state, count 2: each derivative array receives exactly its values.
     Buffers b;
-    ASSERT_EQ(kelmora_loading(1, 2, b.T.data(), b.P.data(), b.y.data(), b.out[0].data(), nullptr,
+    ASSERT_EQ(kelmora_loading(nullptr, 1, 2, b.T.data(), b.P.data(), b.y.data(), b.out[0].data(), nullptr,
                               b.out[2].data(), nullptr),
               KELMORA_OK);
     for (std::size_t i = 0; i < 12; ++i) {
@@ -572,7 +572,7 @@ TEST(ArrayErrors, DerivativesAreWrittenOnlyWhereAsked) {
         EXPECT_EQ(kt::bits_of(b.out[3][i]), kt::bits_of(kt::kSentinel)) << "dq/dy " << i;
     }
     Buffers v;
-    ASSERT_EQ(kelmora_viscosity(2, 2, v.T.data(), v.y.data(), v.out[0].data(), v.out[1].data(),
+    ASSERT_EQ(kelmora_viscosity(nullptr, 2, 2, v.T.data(), v.y.data(), v.out[0].data(), v.out[1].data(),
                                 v.out[2].data()),
               KELMORA_OK);
     for (std::size_t i = 0; i < 12; ++i) {

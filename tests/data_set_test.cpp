@@ -2,7 +2,7 @@
 // double, not the decimals they were tabulated from.
 #include <gtest/gtest.h>
 
-#include "kelmora/props/components.hpp"
+#include "kelmora/props/builtin.hpp"
 #include "support/bits.hpp"
 
 namespace d = kelmora::data;

@@ -123,6 +123,10 @@ probe_case(NAME "derivatives only in a sweep" EXIT 2 ARGS --derivatives NO_STDOU
     STDERR "--derivatives: unknown option here")
 probe_case(NAME "exports" EXIT 0 ARGS exports --library ${LIBRARY}
     STDOUT "1 +QUORAX_PUAVMOLW +ok" "8 +QUORAX_PUMOLWTS +ok" "all 8 entry points resolve")
+probe_case(NAME "info" EXIT 0 ARGS info --library ${LIBRARY}
+    STDOUT "data set: hydrogen-nitrogen" "SHA-256: [0-9a-f]+" "1 +hydrogen" "2 +nitrogen" "2 components")
+probe_case(NAME "info of a library that records no data set" EXIT 1 ARGS info --library ${NUDGED}
+    STDOUT "data set: not recorded" "0 components")
 probe_case(NAME "compare a build with itself" EXIT 0 ARGS compare ${LIBRARY} ${LIBRARY} --format csv
     IDENTICAL QUORAX_PUAVMOLW QUORAX_PUGDH QUORAX_PUGENTHM QUORAX_PUGHCAPMCV QUORAX_PUGISOPP
               QUORAX_PUGMTC QUORAX_PUGVISC QUORAX_PUMOLWTS)
@@ -253,7 +257,7 @@ endif()
 if(EMULATOR)
     list(APPEND decoy_names kelmora_array.dll)
 else()
-    list(APPEND decoy_names libkelmora_array.so.1)
+    list(APPEND decoy_names libkelmora_array.so.2)
 endif()
 foreach(name IN LISTS decoy_names)
     file(COPY_FILE ${bindir}/${nudged_name} ${decoy}/${name})

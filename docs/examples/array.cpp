@@ -8,8 +8,8 @@ int main() {
     const double T[3] = {250.0, 300.0, 350.0}, P[3] = {5.0, 5.0, 5.0};
     const double y[6] = {0.75, 0.25, 0.75, 0.25, 0.75, 0.25};  // state i: y[2i], y[2i+1]
     double q[6], dq_dT[6], mu[3];
-    int rc = kelmora_loading(3, 2, T, P, y, q, dq_dT, nullptr, nullptr);
-    if (rc == KELMORA_OK) rc = kelmora_viscosity(3, 2, T, y, mu, nullptr, nullptr);
+    int rc = kelmora_loading(nullptr, 3, 2, T, P, y, q, dq_dT, nullptr, nullptr);
+    if (rc == KELMORA_OK) rc = kelmora_viscosity(nullptr, 3, 2, T, y, mu, nullptr, nullptr);
     if (rc != KELMORA_OK) {
         std::fprintf(stderr, "kelmora: %s\n", kelmora_error_message(rc));
         return 1;

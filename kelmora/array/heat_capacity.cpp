@@ -8,64 +8,56 @@
 
 #include "../props/heat_capacity.hpp"
 #include "checks.hpp"
+#include "data_set.hpp"
 
 namespace kelmora::array {
 namespace {
 
 namespace hc = props::heat_capacity;
-using namespace data;
 
 // KILO times the temperature derivative of the mixture's polynomial sum,
 // in the same nested order as the polynomial.
-template <int C>
-inline double slope(double t, const double* y) {
+template <class Count>
+inline double slope(const data::DataSet& ds, double t, const double* y, Count C) {
     double s = 0.0;
-    for (int i = 0; i < C; ++i) {
-        const double c = ((3.0 * CPA[i]) * t + 2.0 * CPB[i]) * t + CPC[i];
+    for (std::int64_t i = 0; i < C; ++i) {
+        const double c = ((3.0 * ds.CPA[i]) * t + 2.0 * ds.CPB[i]) * t + ds.CPC[i];
         s = s + c * y[i];
     }
-    return s * KILO;
-}
-
-template <int C>
-void heat_capacities(std::size_t n, const double* T, const double* y, double* cp, double* dT) {
-    for (std::size_t i = 0; i < n; ++i) {
-        cp[i] = hc::in_kilojoules(hc::mixture(T[i], y + i * C, C));
-        if (dT) dT[i] = slope<C>(T[i], y + i * C);
-    }
-}
-
-template <int C>
-void enthalpies(std::size_t n, const double* T, const double* y, double* h, double* dT) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = T[i];
-        const double cp = hc::in_kilojoules(hc::mixture(t, y + i * C, C));
-        h[i] = hc::enthalpy(cp, t);
-        if (dT) dT[i] = cp + slope<C>(t, y + i * C) * (t - TZERO);
-    }
+    return s * data::KILO;
 }
 
 }  // namespace
 }  // namespace kelmora::array
 
-extern "C" int kelmora_heat_capacity(size_t n, int64_t count, const double* T, const double* y,
-                                     double* cp, double* dcp_dT) {
+extern "C" int kelmora_heat_capacity(const kelmora_data_set* set, size_t n, int64_t count, const double* T,
+                                     const double* y, double* cp, double* dcp_dT) {
     using namespace kelmora::array;
-    if (const int code = check(n, count, {T, y, cp})) return code;
-    if (count == 1)
-        heat_capacities<1>(n, T, y, cp, dcp_dT);
-    else
-        heat_capacities<2>(n, T, y, cp, dcp_dT);
+    const kelmora::data::DataSet& ds = values_of(set);
+    if (const int code = check(ds, n, count, {T, y, cp})) return code;
+    with_count(count, [&](auto C) {
+        const std::size_t c = static_cast<std::size_t>(C);
+        for (std::size_t i = 0; i < n; ++i) {
+            cp[i] = hc::in_kilojoules(hc::mixture(ds, T[i], y + i * c, C));
+            if (dcp_dT) dcp_dT[i] = slope(ds, T[i], y + i * c, C);
+        }
+    });
     return KELMORA_OK;
 }
 
-extern "C" int kelmora_enthalpy(size_t n, int64_t count, const double* T, const double* y, double* h,
-                                double* dh_dT) {
+extern "C" int kelmora_enthalpy(const kelmora_data_set* set, size_t n, int64_t count, const double* T,
+                                const double* y, double* h, double* dh_dT) {
     using namespace kelmora::array;
-    if (const int code = check(n, count, {T, y, h})) return code;
-    if (count == 1)
-        enthalpies<1>(n, T, y, h, dh_dT);
-    else
-        enthalpies<2>(n, T, y, h, dh_dT);
+    const kelmora::data::DataSet& ds = values_of(set);
+    if (const int code = check(ds, n, count, {T, y, h})) return code;
+    with_count(count, [&](auto C) {
+        const std::size_t c = static_cast<std::size_t>(C);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = T[i];
+            const double cp = hc::in_kilojoules(hc::mixture(ds, t, y + i * c, C));
+            h[i] = hc::enthalpy(ds, cp, t);
+            if (dh_dT) dh_dT[i] = cp + slope(ds, t, y + i * c, C) * (t - ds.TZERO);
+        }
+    });
     return KELMORA_OK;
 }

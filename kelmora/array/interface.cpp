@@ -7,8 +7,10 @@
 extern "C" const char* kelmora_error_message(int code) {
     switch (code) {
         case KELMORA_OK: return "success";
-        case KELMORA_ERROR_COUNT: return "the component count is not 1 or 2";
+        case KELMORA_ERROR_COUNT: return "the component count is not 1 to the data set's count";
         case KELMORA_ERROR_NULL: return "an input or value output is NULL while n > 0";
+        case KELMORA_ERROR_DATA_SET: return "the data set cannot be read or is not valid";
+        case KELMORA_ERROR_KEY: return "an unknown key or a component index outside the data set";
         default: return "not a kelmora_array return code";
     }
 }

@@ -14,18 +14,25 @@ struct Lanes4;
 
 namespace kelmora::array {
 
-LoadingCoefficients loading_coefficients() {
+LoadingCoefficients loading_coefficients(const data::DataSet& ds, std::int64_t count) {
     namespace iso = props::isotherm;
-    return {{iso::heat_ratio(0), iso::heat_ratio(1)},
-            {data::ISOA[0], data::ISOA[1]},
-            {data::ISOB[0], data::ISOB[1]},
-            data::RECIP_TREFISO};
+    LoadingCoefficients c{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, ds.RECIP_TREFISO};
+    for (std::int64_t j = 0; j < count && j < 2; ++j) {
+        c.ratio[j] = iso::heat_ratio(ds, j);
+        c.a[j] = ds.ISOA[j];
+        c.b[j] = ds.ISOB[j];
+    }
+    return c;
 }
 
-ViscosityCoefficients viscosity_coefficients() {
+ViscosityCoefficients viscosity_coefficients(const data::DataSet& ds, std::int64_t count) {
     namespace vis = props::viscosity;
-    return {{data::VISA[0], data::VISA[1]}, {vis::reciprocal_b(0), vis::reciprocal_b(1)}, data::KILO,
-            math::tables::kLn10};
+    ViscosityCoefficients c{{0.0, 0.0}, {0.0, 0.0}, data::KILO, math::tables::kLn10};
+    for (std::int64_t j = 0; j < count && j < 2; ++j) {
+        c.a[j] = ds.VISA[j];
+        c.reciprocal_b[j] = vis::reciprocal_b(ds, j);
+    }
+    return c;
 }
 
 const Level& level_of(math::InstructionSet level) {

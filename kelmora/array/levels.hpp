@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "../math/cpu.hpp"
+#include "../props/components.hpp"
 
 namespace kelmora::array {
 
@@ -47,13 +48,16 @@ struct ViscosityCoefficients {
 // math's array exponentials of one level (math/array.hpp).
 using ArrayKernel = void (*)(const double*, double*, std::size_t);
 
-LoadingCoefficients loading_coefficients();
-ViscosityCoefficients viscosity_coefficients();
+// Of the data set's first count components, count 1 or 2 (the entries of a
+// second component are 0 for a count of 1: no quotient is formed that the
+// entry points would not form).
+LoadingCoefficients loading_coefficients(const data::DataSet& ds, std::int64_t count);
+ViscosityCoefficients viscosity_coefficients(const data::DataSet& ds, std::int64_t count);
 
 namespace detail {
 
-// count 1 or 2, the inputs and the value outputs given (the exported
-// functions check them); exp and exp10 the exponentials the loops call.
+// count 1 or 2 (other counts: generic.hpp), the inputs and the value outputs
+// given (the exported functions check them); exp and exp10 the exponentials the loops call.
 // Written once over a lane vocabulary L (loops.hpp), and instantiated by
 // each level's object for its own: loops_baseline.cpp for the baseline's
 // two lanes, loops_avx2_fma.cpp for AVX2's four.

@@ -40,11 +40,10 @@ inline constexpr std::size_t kBlock = L::kCount <= 2 ? 16 : 64;
 template <class L>
 inline constexpr std::size_t kStates = L::kCount;  // states per step of the loop
 
-// The block loop. Job: C (components), kInterleave, start(k, inv) (the
-// arguments of the kStates states from k of the block, from their 1/T in one
-// register, into job.x), exponentials(count) (over job.x's first count
-// arguments),
-// finish(first, k, inv) and finish_last(first, k, m, inv) (the states from
+// The block loop. Job: kInterleave, start(k, inv) (the arguments of the
+// kStates states from k of the block, from their 1/T in one register),
+// exponentials(states) (over the arguments of the block's first `states`
+// states), finish(first, k, inv) and finish_last(first, k, m, inv) (the states from
 // k of the block from `first`, a step's worth or the last m - k of them).
 template <class L, class Job>
 void run_blocks(std::size_t n, const double* T, Job& job) {
@@ -78,7 +77,7 @@ void run_blocks(std::size_t n, const double* T, Job& job) {
         const std::size_t next = first + m, m_next = block_size(next);
         const double* r_in = inv[at];
         double* r_out = inv[at ^ 1];
-        job.exponentials(Job::C * steps(m));
+        job.exponentials(steps(m));
         for (k = 0; Job::kInterleave && k + S <= m && k + S <= m_next; k += S) {
             job.finish(first, k, r_in);
             start(T + next + k, k, r_out);
@@ -166,7 +165,7 @@ struct LoadingJob {
         }
     }
 
-    void exponentials(std::size_t count) { exp(x, e, count); }
+    void exponentials(std::size_t states) { exp(x, e, C * states); }
 
     // One register's states: their factors e, pressures p (one per state),
     // mole fractions and 1/T; their outputs into o from state i on.
@@ -296,7 +295,7 @@ struct ViscosityJob {
         }
     }
 
-    void exponentials(std::size_t count) { exp10(x, v, count); }
+    void exponentials(std::size_t states) { exp10(x, v, C * states); }
 
     // The step's states from k of the block: their values v, mole fractions
     // yp and 1/T, into mu, dT (one per state) and dy (C per state).

@@ -5,32 +5,23 @@
 
 #include "../props/mass_transfer.hpp"
 #include "checks.hpp"
+#include "data_set.hpp"
 
-namespace kelmora::array {
-namespace {
-
-template <int C>
-void coefficients(std::size_t n, const double* P, double* k, double* dP) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const double p = P[i];
-        for (int j = 0; j < C; ++j) {
-            const double kj = props::mass_transfer::coefficient(j, p);
-            k[i * C + j] = kj;
-            if (dP) dP[i * C + j] = -(kj / p);
-        }
-    }
-}
-
-}  // namespace
-}  // namespace kelmora::array
-
-extern "C" int kelmora_mass_transfer(size_t n, int64_t count, const double* P, double* k,
-                                     double* dk_dP) {
+extern "C" int kelmora_mass_transfer(const kelmora_data_set* set, size_t n, int64_t count, const double* P,
+                                     double* k, double* dk_dP) {
     using namespace kelmora::array;
-    if (const int code = check(n, count, {P, k})) return code;
-    if (count == 1)
-        coefficients<1>(n, P, k, dk_dP);
-    else
-        coefficients<2>(n, P, k, dk_dP);
+    const kelmora::data::DataSet& ds = values_of(set);
+    if (const int code = check(ds, n, count, {P, k})) return code;
+    with_count(count, [&](auto C) {
+        const std::size_t c = static_cast<std::size_t>(C);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double p = P[i];
+            for (std::size_t j = 0; j < c; ++j) {
+                const double kj = kelmora::props::mass_transfer::coefficient(ds, std::int64_t(j), p);
+                k[i * c + j] = kj;
+                if (dk_dP) dk_dP[i * c + j] = -(kj / p);
+            }
+        }
+    });
     return KELMORA_OK;
 }

@@ -4,24 +4,16 @@
 
 #include "../props/molecular_weight.hpp"
 #include "checks.hpp"
+#include "data_set.hpp"
 
-namespace kelmora::array {
-namespace {
-
-template <int C>
-void molecular_weights(std::size_t n, const double* y, double* mw) {
-    for (std::size_t i = 0; i < n; ++i) mw[i] = props::molecular_weight::mean(y + i * C, C);
-}
-
-}  // namespace
-}  // namespace kelmora::array
-
-extern "C" int kelmora_molecular_weight(size_t n, int64_t count, const double* y, double* mw) {
+extern "C" int kelmora_molecular_weight(const kelmora_data_set* set, size_t n, int64_t count, const double* y,
+                                        double* mw) {
     using namespace kelmora::array;
-    if (const int code = check(n, count, {y, mw})) return code;
-    if (count == 1)
-        molecular_weights<1>(n, y, mw);
-    else
-        molecular_weights<2>(n, y, mw);
+    const kelmora::data::DataSet& ds = values_of(set);
+    if (const int code = check(ds, n, count, {y, mw})) return code;
+    with_count(count, [&](auto C) {
+        const std::size_t c = static_cast<std::size_t>(C);
+        for (std::size_t i = 0; i < n; ++i) mw[i] = kelmora::props::molecular_weight::mean(ds, y + i * c, C);
+    });
     return KELMORA_OK;
 }

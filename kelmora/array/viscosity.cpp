@@ -1,17 +1,25 @@
 // kelmora_viscosity: the mixture viscosity of many states, with its
 // derivatives with respect to T and the mole fractions (formulas and error
 // bounds in docs/model.md, "Derivatives"): the loops of the level that runs
-// (levels.hpp), with that level's exponentials.
+// (levels.hpp) for one and two components, those of any count (generic.hpp)
+// for more, with that level's exponentials.
 #include <kelmora_array.h>
 
 #include "checks.hpp"
+#include "data_set.hpp"
+#include "generic.hpp"
 #include "levels.hpp"
 
-extern "C" int kelmora_viscosity(size_t n, int64_t count, const double* T, const double* y,
+extern "C" int kelmora_viscosity(const kelmora_data_set* set, size_t n, int64_t count, const double* T, const double* y,
                                  double* mu, double* dmu_dT, double* dmu_dy) {
     using namespace kelmora::array;
-    if (const int code = check(n, count, {T, y, mu})) return code;
+    const kelmora::data::DataSet& ds = values_of(set);
+    if (const int code = check(ds, n, count, {T, y, mu})) return code;
     const Level& level = level_of(kelmora::math::instruction_set());
-    level.viscosities(n, count, T, y, {mu, dmu_dT, dmu_dy}, viscosity_coefficients(), level.exp10);
+    const ViscosityOutputs out{mu, dmu_dT, dmu_dy};
+    if (count > 2)
+        detail::viscosities_any_count(ds, n, count, T, y, out, level.exp10);
+    else
+        level.viscosities(n, count, T, y, out, viscosity_coefficients(ds, count), level.exp10);
     return KELMORA_OK;
 }

@@ -11,15 +11,14 @@ using Count = std::int64_t;
 
 // Component i's heat capacity in J/(mol K), in nested (Horner) order, one
 // rounding per operation.
-inline double component(Count i, double t) {
-    using namespace data;
-    return ((CPA[i] * t + CPB[i]) * t + CPC[i]) * t + CPD[i];
+inline double component(const data::DataSet& ds, Count i, double t) {
+    return ((ds.CPA[i] * t + ds.CPB[i]) * t + ds.CPC[i]) * t + ds.CPD[i];
 }
 
 // Mole-fraction-weighted heat capacity in J/(mol K), in component order.
-inline double mixture(double t, const double* y, Count ncomp) {
+inline double mixture(const data::DataSet& ds, double t, const double* y, Count ncomp) {
     double s = 0.0;
-    for (Count i = 0; i < ncomp; ++i) s = s + component(i, t) * y[i];
+    for (Count i = 0; i < ncomp; ++i) s = s + component(ds, i, t) * y[i];
     return s;
 }
 
@@ -28,6 +27,6 @@ inline double in_kilojoules(double s) { return s * data::KILO; }
 
 // The enthalpy: the heat capacity at T times the distance from the datum,
 // not the integral of the polynomial.
-inline double enthalpy(double cp, double t) { return cp * (t - data::TZERO); }
+inline double enthalpy(const data::DataSet& ds, double cp, double t) { return cp * (t - ds.TZERO); }
 
 }  // namespace kelmora::props::heat_capacity

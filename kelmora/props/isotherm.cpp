@@ -2,8 +2,9 @@
 // Langmuir isotherm at temperature T (K), pressure P and composition y:
 //   loading(i) = ISOA(i) e(i) P y(i) / (1 + sum_j ISOB(j) e(j) P y(j)),
 //   e(i) = e^((ISOHEAT(i) / RGAS) (1/T - 1/TREF)), a van 't Hoff factor.
-#include "../math/exp.hpp"
 #include "components.hpp"
+#include "exponentials.hpp"
+#include "kelmora/props/builtin.hpp"
 #include "isotherm.hpp"
 #include "routines.hpp"
 
@@ -14,21 +15,23 @@ using namespace data;
 void PUGISOPP(const double* T, const double* P, const double* y, const Count* n, const double*,
               const Count*, const Count*, const double*, double* out, void*, void*) {
     const Count ncomp = *n;
-    if (!evaluates_components(ncomp, out)) {
+    if (!evaluates_components(kBuiltin, ncomp, out)) {
         return;
     }
-    const double c = isotherm::offset(1.0 / *T);
+    with_count(ncomp, [&](auto C) {
+        const double c = isotherm::offset(kBuiltin, 1.0 / *T);
 
-    // The two temperature factors are evaluated together.
-    double a[kComponents], e[kComponents];
-    for (Count i = 0; i < ncomp; ++i) a[i] = isotherm::exponent(isotherm::heat_ratio(i), c);
-    math::exp_each(a, e, ncomp);
+        // The temperature factors are evaluated together.
+        double a[kMaxComponents], e[kMaxComponents];
+        for (Count i = 0; i < C; ++i) a[i] = isotherm::exponent(isotherm::heat_ratio(kBuiltin, i), c);
+        exp_each(a, e, C);
 
-    // The numerators and the sum live in this call's own storage.
-    const isotherm::Terms t = isotherm::terms(e, *P, y, ncomp);
-    for (Count i = 0; i < ncomp; ++i) {
-        out[i] = isotherm::loading(t, i);
-    }
+        // The numerators and the sum live in this call's own storage.
+        const isotherm::Terms t = isotherm::terms(kBuiltin, e, *P, y, C);
+        for (Count i = 0; i < C; ++i) {
+            out[i] = isotherm::loading(t, i);
+        }
+    });
 }
 
 }  // namespace kelmora::props

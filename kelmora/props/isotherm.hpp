@@ -10,17 +10,17 @@
 
 namespace kelmora::props::isotherm {
 
-using data::kComponents;
+using data::kMaxComponents;
 using Count = std::int64_t;
 
 // c = 1/T - 1/TREF from the reciprocal 1/T, which is formed by division.
 // The reference enters as its single-precision reciprocal, so the factor at
 // 293 K is not exactly one.
-inline double offset(double reciprocal_T) { return reciprocal_T - data::RECIP_TREFISO; }
+inline double offset(const data::DataSet& ds, double reciprocal_T) { return reciprocal_T - ds.RECIP_TREFISO; }
 
 // ISOHEAT(i) / RGAS: formed at run time, rounded in the caller's mode like
 // every other operation.
-inline double heat_ratio(Count i) { return data::ISOHEAT[i] / data::RGAS; }
+inline double heat_ratio(const data::DataSet& ds, Count i) { return ds.ISOHEAT[i] / ds.RGAS; }
 
 // The argument of component i's temperature factor: the heat divided by the
 // gas constant first, then scaled by c.
@@ -31,18 +31,18 @@ inline double exponent(double ratio, double c) { return ratio * c; }
 // sum D. Every loading needs the complete sum, so the numerators are held
 // here, in the caller's own storage, until it is known.
 struct Terms {
-    double h[kComponents];
-    double num[kComponents];
+    double h[kMaxComponents];
+    double num[kMaxComponents];
     double d;
 };
 
-inline Terms terms(const double* e, double p, const double* y, Count ncomp) {
+inline Terms terms(const data::DataSet& ds, const double* e, double p, const double* y, Count ncomp) {
     Terms t;
     t.d = 0.0;
     for (Count i = 0; i < ncomp; ++i) {
         t.h[i] = (e[i] * p) * y[i];
-        t.num[i] = t.h[i] * data::ISOA[i];
-        t.d = t.d + t.h[i] * data::ISOB[i];
+        t.num[i] = t.h[i] * ds.ISOA[i];
+        t.d = t.d + t.h[i] * ds.ISOB[i];
     }
     return t;
 }

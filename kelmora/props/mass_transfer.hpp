@@ -9,6 +9,6 @@ namespace kelmora::props::mass_transfer {
 using Count = std::int64_t;
 
 // Divide by the pressure first, then scale; P = 0 gives a signed infinity.
-inline double coefficient(Count i, double p) { return (data::MTCK[i] / p) * data::MTCFAC; }
+inline double coefficient(const data::DataSet& ds, Count i, double p) { return (ds.MTCK[i] / p) * ds.MTCFAC; }
 
 }  // namespace kelmora::props::mass_transfer

@@ -2,6 +2,7 @@
 // mole-fraction-weighted sum of the component weights, and the per-component
 // entry, which writes nothing.
 #include "components.hpp"
+#include "kelmora/props/builtin.hpp"
 #include "molecular_weight.hpp"
 #include "routines.hpp"
 
@@ -11,11 +12,11 @@ using namespace data;
 
 void PUAVMOLW(const double* y, const Count* n, double* out, void*) {
     const Count ncomp = *n;
-    if (beyond_tables(ncomp)) {
+    if (beyond_tables(kBuiltin, ncomp)) {
         *out = kNotAvailable;
         return;
     }
-    *out = molecular_weight::mean(y, ncomp);
+    *out = molecular_weight::mean(kBuiltin, y, ncomp);
 }
 
 // Hosts may rely on the output positions keeping what they put there.

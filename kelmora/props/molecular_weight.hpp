@@ -10,9 +10,9 @@ using Count = std::int64_t;
 
 // g/mol. The fractions enter as given: no normalisation, no test of their
 // sum.
-inline double mean(const double* y, Count ncomp) {
+inline double mean(const data::DataSet& ds, const double* y, Count ncomp) {
     double s = 0.0;
-    for (Count i = 0; i < ncomp; ++i) s = s + y[i] * data::MOLWT[i];
+    for (Count i = 0; i < ncomp; ++i) s = s + y[i] * ds.MOLWT[i];
     return s;
 }
 

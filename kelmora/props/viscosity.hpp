@@ -13,12 +13,12 @@ namespace kelmora::props::viscosity {
 using Count = std::int64_t;
 
 // 1/VISB(i), formed by division at run time in the caller's mode.
-inline double reciprocal_b(Count i) { return 1.0 / data::VISB[i]; }
+inline double reciprocal_b(const data::DataSet& ds, Count i) { return 1.0 / ds.VISB[i]; }
 
 // log10 of component i's viscosity in centipoise, VISA(i) (1/T - 1/VISB(i)),
 // from the two reciprocals, each formed by division and rounded once.
-inline double exponent(Count i, double reciprocal_T, double reciprocal_b) {
-    return data::VISA[i] * (reciprocal_T - reciprocal_b);
+inline double exponent(const data::DataSet& ds, Count i, double reciprocal_T, double reciprocal_b) {
+    return ds.VISA[i] * (reciprocal_T - reciprocal_b);
 }
 
 // The mixture's viscosity in Pa s from the component values v(i) in

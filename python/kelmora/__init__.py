@@ -1,8 +1,8 @@
 """kelmora: physical properties of a hydrogen/nitrogen gas in an adsorption process, over numpy arrays.
 
-Components: 1 hydrogen, 2 nitrogen. Every function takes the temperature T in K, the pressure
+Components: those of the data set (by default 1 hydrogen, 2 nitrogen). Every function takes the temperature T in K, the pressure
 P (in the unit the data set was fitted in; the model states none) and the mole fractions y
-with the components on the last axis (length 1 or 2, which is the component count), and
+with the components on the last axis (length 1 to the data set's count, which is the component count), and
 broadcasts T and P against y[..., 0] as numpy broadcasts. Each call is one call of the C
 library kelmora_array over all states, and every value is that library's, bit for bit the
 same as the host entry points' at the same state.
@@ -29,6 +29,10 @@ pass through as the library gives them; the caller's arrays are never modified. 
 lists the states with T <= 0, P < 0, a mole fraction outside [0, 1] or fractions not summing
 to 1, and changes no result.
 
+Every function takes data_set= (a DataSet: DataSet.read(path) of a data set file,
+DataSet.parse(text), or builtin(), the data set the library was built with, which None
+means); the count is then 1 to the data set's count, its first components in its order.
+
 The library is the copy inside this package, opened by its full path on first use; load(path)
 switches to another file. library_path() says which file is in use, and __version__ is its
 version; instruction_set() says which instruction set its loops run ("avx2-fma" or "baseline",
@@ -38,6 +42,7 @@ which KELMORA_INSTRUCTION_SET=baseline in the environment forces; the same bits 
 import sys as _sys
 import types as _types
 
+from ._data_set import DataSet, builtin
 from ._instruction_set import instruction_set
 from ._library import library_path, load
 from ._properties import (UNITS, Enthalpy, HeatCapacity, Loading, MassTransfer, Viscosity, check,
@@ -48,7 +53,7 @@ __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
     "mass_transfer", "viscosity", "check",
     "Enthalpy", "HeatCapacity", "Loading", "MassTransfer", "Viscosity",
-    "load", "library_path", "instruction_set", "UNITS",
+    "load", "library_path", "instruction_set", "UNITS", "DataSet", "builtin",
 ]
 
 

@@ -26,9 +26,9 @@ def library_file_name(platform: str = sys.platform) -> str:
     if platform == "win32" or platform == "cygwin":
         return "kelmora_array.dll"
     if platform == "darwin":
-        return "libkelmora_array.1.dylib"
+        return "libkelmora_array.2.dylib"
     # ELF systems: the run-time name (SONAME) of the library's major version.
-    return "libkelmora_array.so.1"
+    return "libkelmora_array.so.2"
 
 
 class Library:
@@ -106,7 +106,7 @@ def load(path: Union[str, "os.PathLike[str]"]) -> str:
     """Use the kelmora_array library at `path` from now on, in place of the package's copy.
 
     `path` names the file itself (absolute, or relative to the current folder, with at least
-    one folder in it: "./libkelmora_array.so.1"); a bare file name is refused, since the
+    one folder in it: "./libkelmora_array.so.2"); a bare file name is refused, since the
     platform's loader would search for it. Returns the library's version. Raises ValueError for
     a bare name, FileNotFoundError when there is no such file, OSError when the file is not a
     loadable kelmora_array library (the library in use is then unchanged).

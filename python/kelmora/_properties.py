@@ -25,7 +25,7 @@ from typing import List, NamedTuple, Optional, Tuple, Union
 import numpy as np
 import numpy.typing as npt
 
-from . import _library
+from . import _data_set, _library
 
 __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
@@ -126,6 +126,9 @@ _One = ctypes.c_double * 1
 _Pair = ctypes.c_double * 2
 # Output buffers of 1, 2 or 4 doubles, by length; numpy reads them in place.
 _DOUBLES = {1: _One, 2: _Pair, 4: ctypes.c_double * 4}
+# (and of any count of components, for the data sets of more than two)
+for _n in range(3, 17):
+    _DOUBLES.setdefault(_n, ctypes.c_double * _n)
 _EXACT = 2.0 ** 53
 
 
@@ -161,24 +164,24 @@ def _values(buffer: ctypes.Array) -> np.ndarray:
     return np.frombuffer(buffer)
 
 
-def _count(count: object) -> int:
+def _count(count: object, limit: int) -> int:
     if not isinstance(count, (bool, np.bool_)):
         try:
             c = operator.index(count)  # type: ignore[arg-type]
         except TypeError:
             c = None
-        if c in (1, 2):
+        if c is not None and 1 <= c <= limit:
             return c  # type: ignore[return-value]
-    raise ValueError(f"count is the number of components, 1 or 2, not {count!r}")
+    raise ValueError(f"count is the number of components, 1 to {limit}, not {count!r}")
 
 
-def _composition(y: npt.ArrayLike) -> Tuple[np.ndarray, int]:
+def _composition(y: npt.ArrayLike, limit: int) -> Tuple[np.ndarray, int]:
     a = _array("y", y)
     if a.ndim == 0:
         raise ValueError("y needs a last axis holding the mole fractions of the components; got a scalar")
     count = a.shape[-1]
-    if count not in (1, 2):
-        raise ValueError(f"y's last axis holds the mole fractions of 1 or 2 components, not {count}")
+    if not 1 <= count <= limit:
+        raise ValueError(f"y's last axis holds the mole fractions of 1 to {limit} components, not {count}")
     return a, count
 
 
@@ -209,12 +212,12 @@ def _states(y: np.ndarray, shape: Tuple[int, ...], count: int) -> np.ndarray:
     return np.ascontiguousarray(np.broadcast_to(item, shape)).view(np.float64).reshape(shape + (count,))
 
 
-def _gas_states(y: npt.ArrayLike, *named: Tuple[str, npt.ArrayLike]):
+def _gas_states(limit: int, y: npt.ArrayLike, *named: Tuple[str, npt.ArrayLike]):
     """The named inputs (T, P) and y broadcast together, as the buffers the library reads.
 
     Returns ([a buffer per named input], y's buffer, the states' shape, the count).
     """
-    a, count = _composition(y)
+    a, count = _composition(y, limit)
     arrays = [(name, _array(name, value)) for name, value in named]
     shape = _shape(*[(name, x.shape) for name, x in arrays], ("y[..., 0]", a.shape[:-1]))
     return [_buffer(x, shape) for _, x in arrays], _states(a, shape, count), shape, count
@@ -243,94 +246,113 @@ def _result(a: np.ndarray) -> Result:
     return a[()] if a.ndim == 0 else a
 
 
-def molecular_weight(y: npt.ArrayLike) -> Result:
+def molecular_weight(y: npt.ArrayLike, data_set: Optional[_data_set.DataSet] = None) -> Result:
     """Mean molecular weight of the mixture, g/mol: sum over j of y[..., j] MOLWT(j).
 
-    y: mole fractions, the components (1 hydrogen, 2 nitrogen; length 1 or 2) on the last
-    axis; not normalised. Returns an array of shape y.shape[:-1].
+    y: mole fractions, the components (the data set's first ones; by default 1 hydrogen,
+    2 nitrogen) on the last axis; not normalised. data_set: a kelmora.DataSet, None for the
+    built-in one. Returns an array of shape y.shape[:-1].
     """
     fast = _fractions(y)
+    ds, limit = _data_set.handle(data_set)
+    if fast is not None and fast[1] > limit:
+        fast = None
     if fast is not None:
         mw1 = _One()
-        status = _lib().molecular_weight(1, fast[1], fast[0], mw1)
+        status = _lib().molecular_weight(ds, 1, fast[1], fast[0], mw1)
         if status:
             _refused("molecular_weight", status)
         return np.float64(mw1[0])
-    a, count = _composition(y)
+    a, count = _composition(y, limit)
     shape = a.shape[:-1]
     yb = _buffer(a, a.shape)
     mw = np.empty(shape)
     lib = _library.library()
-    _call(lib.molecular_weight, "molecular_weight", mw.size, count, _address(yb), _address(mw))
+    _call(lib.molecular_weight, "molecular_weight", ds, mw.size, count, _address(yb), _address(mw))
     return _result(mw)
 
 
-def heat_of_adsorption(count: int = 2) -> np.ndarray:
+class _AllComponents:
+    """The default count of the per-component functions without a composition."""
+
+    def __repr__(self) -> str:
+        return "all components"
+
+
+_ALL: int = _AllComponents()  # type: ignore[assignment]
+
+
+def heat_of_adsorption(count: int = _ALL, data_set: Optional[_data_set.DataSet] = None) -> np.ndarray:
     """Heat of adsorption of each component, kJ/mol (negative: heat is released).
 
-    count: 1 (hydrogen) or 2 (hydrogen, nitrogen). Returns an array of shape (count,).
+    count: the first count components of the data set (default: all of them). data_set: a
+    kelmora.DataSet, None for the built-in one. Returns an array of shape (count,).
     """
-    c = _count(count)
+    ds, limit = _data_set.handle(data_set)
+    c = _count(limit if count is _ALL else count, limit)
     dh = np.empty(c)
-    _call(_library.library().heat_of_adsorption, "heat_of_adsorption", c, _address(dh))
+    _call(_library.library().heat_of_adsorption, "heat_of_adsorption", ds, c, _address(dh))
     return dh
 
 
-def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike,
-             derivatives: bool) -> Tuple[Result, Optional[Result]]:
+def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool,
+             data_set: Optional[_data_set.DataSet]) -> Tuple[Result, Optional[Result]]:
     t = _number(T)
     fast = None if t is None else _fractions(y)
+    ds, limit = _data_set.handle(data_set)
+    if fast is not None and fast[1] > limit:
+        fast = None
     if fast is not None:
         value1, slope1 = _One(), (_One() if derivatives else None)
-        status = getattr(_lib(), function_name)(1, fast[1], _One(t), fast[0], value1, slope1)
+        status = getattr(_lib(), function_name)(ds, 1, fast[1], _One(t), fast[0], value1, slope1)
         if status:
             _refused(function_name, status)
         return np.float64(value1[0]), None if slope1 is None else np.float64(slope1[0])
-    (tb,), yb, shape, count = _gas_states(y, ("T", T))
+    (tb,), yb, shape, count = _gas_states(limit, y, ("T", T))
     value = np.empty(shape)
     slope = np.empty(shape) if derivatives else None
     function = getattr(_library.library(), function_name)
-    _call(function, function_name, value.size, count, _address(tb), _address(yb), _address(value),
+    _call(function, function_name, ds, value.size, count, _address(tb), _address(yb), _address(value),
           _address(slope))
     return _result(value), None if slope is None else _result(slope)
 
 
-def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike,
-             derivatives: bool = False) -> Union[Result, Enthalpy]:
+def enthalpy(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+             data_set: Optional[_data_set.DataSet] = None) -> Union[Result, Enthalpy]:
     """Molar enthalpy of the mixture relative to 273.1499938964844 K, kJ/mol.
 
     h = cp(T) (T - 273.1499938964844), cp the mixture's heat capacity at T (not its integral).
-    T: temperature, K; y: mole fractions, components on the last axis (length 1 or 2); T
+    T: temperature, K; y: mole fractions, components on the last axis (length 1 to the data set's count); T
     broadcasts against y[..., 0]. Returns h with the broadcast shape, or with
     derivatives=True an Enthalpy(h, dh_dT), dh_dT in kJ/(mol K).
     """
     d = _flag(derivatives)
-    h, dh_dT = _thermal("enthalpy", T, y, d)
+    h, dh_dT = _thermal("enthalpy", T, y, d, data_set)
     return Enthalpy(h, dh_dT) if d else h
 
 
-def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike,
-                  derivatives: bool = False) -> Union[Result, HeatCapacity]:
+def heat_capacity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+                  data_set: Optional[_data_set.DataSet] = None) -> Union[Result, HeatCapacity]:
     """Molar heat capacity of the mixture, kJ/(mol K): sum over j of y[..., j] cp_j(T).
 
     cp_j is the component's cubic polynomial in T. T: temperature, K; y: mole fractions,
-    components on the last axis (length 1 or 2); T broadcasts against y[..., 0]. Returns cp
+    components on the last axis (length 1 to the data set's count); T broadcasts against y[..., 0]. Returns cp
     with the broadcast shape, or with derivatives=True a HeatCapacity(cp, dcp_dT), dcp_dT in
     kJ/(mol K^2).
     """
     d = _flag(derivatives)
-    cp, dcp_dT = _thermal("heat_capacity", T, y, d)
+    cp, dcp_dT = _thermal("heat_capacity", T, y, d, data_set)
     return HeatCapacity(cp, dcp_dT) if d else cp
 
 
-def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
-            derivatives: bool = False) -> Union[np.ndarray, Loading]:
+def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+            data_set: Optional[_data_set.DataSet] = None) -> Union[np.ndarray, Loading]:
     """Extended-Langmuir equilibrium loading of each component.
 
     q_j = ISOA(j) e_j P y_j / (1 + sum over k of ISOB(k) e_k P y_k), with the van 't Hoff
     factor e_j = exp(ISOHEAT(j)/RGAS (1/T - 1/293)). T: temperature, K; P: pressure, in the
     unit the isotherm's coefficients were fitted in (the model states none, nor one for the
-    loadings); y: mole fractions, components on the last axis (length 1 or 2, the count). T
+    loadings); y: mole fractions, components on the last axis (length 1 to the data set's count, the count). T
     and P broadcast against y[..., 0]. Returns q of shape (..., count), or with
     derivatives=True a Loading(q, dq_dT, dq_dP, dq_dy): dq_dT per K and dq_dP per unit of
     pressure of shape (..., count), dq_dy of shape (..., count, count) with dq_dy[..., j, k]
@@ -340,21 +362,24 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
         derivatives = _flag(derivatives)
     t, p = _number(T), _number(P)
     fast = None if t is None or p is None else _fractions(y)
+    ds, limit = _data_set.handle(data_set)
+    if fast is not None and fast[1] > limit:
+        fast = None
     if fast is not None:
         ys, c = fast
         out = _DOUBLES[c]
         q1 = out()
         if derivatives:
             dT1, dP1, dy1 = out(), out(), _DOUBLES[c * c]()
-            status = _lib().loading(1, c, _One(t), _One(p), ys, q1, dT1, dP1, dy1)
+            status = _lib().loading(ds, 1, c, _One(t), _One(p), ys, q1, dT1, dP1, dy1)
             if status:
                 _refused("loading", status)
             return Loading(_values(q1), _values(dT1), _values(dP1), _values(dy1).reshape(c, c))
-        status = _lib().loading(1, c, _One(t), _One(p), ys, q1, None, None, None)
+        status = _lib().loading(ds, 1, c, _One(t), _One(p), ys, q1, None, None, None)
         if status:
             _refused("loading", status)
         return _values(q1)
-    (tb, pb), yb, shape, count = _gas_states(y, ("T", T), ("P", P))
+    (tb, pb), yb, shape, count = _gas_states(limit, y, ("T", T), ("P", P))
     q = np.empty(shape + (count,))
     if derivatives:
         dq_dT = np.empty(shape + (count,))
@@ -362,26 +387,28 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
         dq_dy = np.empty(shape + (count, count))
     else:
         dq_dT = dq_dP = dq_dy = None
-    _call(_library.library().loading, "loading", math.prod(shape), count, _address(tb),
+    _call(_library.library().loading, "loading", ds, math.prod(shape), count, _address(tb),
           _address(pb), _address(yb), _address(q), _address(dq_dT), _address(dq_dP),
           _address(dq_dy))
     return Loading(q, dq_dT, dq_dP, dq_dy) if derivatives else q
 
 
-def mass_transfer(P: npt.ArrayLike, count: int = 2,
-                  derivatives: bool = False) -> Union[np.ndarray, MassTransfer]:
+def mass_transfer(P: npt.ArrayLike, count: int = _ALL, derivatives: bool = False,
+                  data_set: Optional[_data_set.DataSet] = None) -> Union[np.ndarray, MassTransfer]:
     """Mass-transfer coefficient of each component: (MTCK(j) / P) 720.
 
-    P: pressure (the model states no unit for it or for the coefficients); count: 1 or 2.
+    P: pressure (the model states no unit for it or for the coefficients); count: 1 to the data
+    set's count (default: all of its components); data_set: a kelmora.DataSet or None.
     Returns k of shape P.shape + (count,), or with derivatives=True a MassTransfer(k, dk_dP)
     of the same shapes. P = +0 gives +inf, P = -0 gives -inf.
     """
-    c = _count(count)
+    ds, limit = _data_set.handle(data_set)
+    c = _count(limit if count is _ALL else count, limit)
     derivatives = _flag(derivatives)
     p1 = _number(P)
     if p1 is not None:
         k1, dk1 = _DOUBLES[c](), (_DOUBLES[c]() if derivatives else None)
-        status = _lib().mass_transfer(1, c, _One(p1), k1, dk1)
+        status = _lib().mass_transfer(ds, 1, c, _One(p1), k1, dk1)
         if status:
             _refused("mass_transfer", status)
         return MassTransfer(_values(k1), _values(dk1)) if dk1 is not None else _values(k1)
@@ -389,13 +416,13 @@ def mass_transfer(P: npt.ArrayLike, count: int = 2,
     pb = _buffer(p, p.shape)
     k = np.empty(p.shape + (c,))
     dk_dP = np.empty(p.shape + (c,)) if derivatives else None
-    _call(_library.library().mass_transfer, "mass_transfer", pb.size, c, _address(pb),
+    _call(_library.library().mass_transfer, "mass_transfer", ds, pb.size, c, _address(pb),
           _address(k), _address(dk_dP))
     return MassTransfer(k, dk_dP) if derivatives else k
 
 
-def viscosity(T: npt.ArrayLike, y: npt.ArrayLike,
-              derivatives: bool = False) -> Union[Result, Viscosity]:
+def viscosity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
+              data_set: Optional[_data_set.DataSet] = None) -> Union[Result, Viscosity]:
     """Viscosity of the mixture, Pa s: 0.001 sum over j of y_j 10^(VISA(j) (1/T - 1/VISB(j))).
 
     Caveat: the correlation has the form used for liquids, not a gas viscosity; its values
@@ -403,7 +430,7 @@ def viscosity(T: npt.ArrayLike, y: npt.ArrayLike,
     hydrogen and nitrogen (docs/model.md, section Viscosity, in kelmora's sources). A host
     that needs a gas viscosity must take it from elsewhere.
 
-    T: temperature, K; y: mole fractions, components on the last axis (length 1 or 2); T
+    T: temperature, K; y: mole fractions, components on the last axis (length 1 to the data set's count); T
     broadcasts against y[..., 0]. Returns mu with the broadcast shape, or with
     derivatives=True a Viscosity(mu, dmu_dT, dmu_dy): dmu_dT in Pa s/K with the broadcast
     shape, dmu_dy in Pa s of shape (..., count), dmu_dy[..., k] the derivative by y_k.
@@ -412,27 +439,30 @@ def viscosity(T: npt.ArrayLike, y: npt.ArrayLike,
         derivatives = _flag(derivatives)
     t = _number(T)
     fast = None if t is None else _fractions(y)
+    ds, limit = _data_set.handle(data_set)
+    if fast is not None and fast[1] > limit:
+        fast = None
     if fast is not None:
         ys, c = fast
         mu1 = _One()
         if derivatives:
             dT1, dy1 = _One(), _DOUBLES[c]()
-            status = _lib().viscosity(1, c, _One(t), ys, mu1, dT1, dy1)
+            status = _lib().viscosity(ds, 1, c, _One(t), ys, mu1, dT1, dy1)
             if status:
                 _refused("viscosity", status)
             return Viscosity(np.float64(mu1[0]), np.float64(dT1[0]), _values(dy1))
-        status = _lib().viscosity(1, c, _One(t), ys, mu1, None, None)
+        status = _lib().viscosity(ds, 1, c, _One(t), ys, mu1, None, None)
         if status:
             _refused("viscosity", status)
         return np.float64(mu1[0])
-    (tb,), yb, shape, count = _gas_states(y, ("T", T))
+    (tb,), yb, shape, count = _gas_states(limit, y, ("T", T))
     mu = np.empty(shape)
     if derivatives:
         dmu_dT = np.empty(shape)
         dmu_dy = np.empty(shape + (count,))
     else:
         dmu_dT = dmu_dy = None
-    _call(_library.library().viscosity, "viscosity", mu.size, count, _address(tb), _address(yb),
+    _call(_library.library().viscosity, "viscosity", ds, mu.size, count, _address(tb), _address(yb),
           _address(mu), _address(dmu_dT), _address(dmu_dy))
     if derivatives:
         return Viscosity(_result(mu), _result(dmu_dT), dmu_dy)
@@ -445,7 +475,7 @@ SUM_TOLERANCE = 1e-12
 
 
 def check(T: Optional[npt.ArrayLike], P: Optional[npt.ArrayLike],
-          y: Optional[npt.ArrayLike]) -> List[str]:
+          y: Optional[npt.ArrayLike], data_set: Optional[_data_set.DataSet] = None) -> List[str]:
     """Names each state outside the model's physical domain, one line per state; [] if none.
 
     A state is named when T <= 0 (K), P < 0, a mole fraction lies outside [0, 1], or the
@@ -457,7 +487,7 @@ def check(T: Optional[npt.ArrayLike], P: Optional[npt.ArrayLike],
     named = [(name, _array(name, v)) for name, v in (("T", T), ("P", P)) if v is not None]
     shapes = [(name, a.shape) for name, a in named]
     if y is not None:
-        a, count = _composition(y)
+        a, count = _composition(y, _data_set.handle(data_set)[1])
         yb = np.asarray(a, dtype=np.float64)
         shapes.append(("y[..., 0]", a.shape[:-1]))
     shape = _shape(*shapes) if shapes else ()

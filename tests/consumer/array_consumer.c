@@ -105,12 +105,12 @@ static void compare_mode(const char *mode, int64_t count) {
         for (size_t j = 0; j < c; ++j) in_y[i * c + j] = Y[i][j];
     }
     int codes[6];
-    codes[0] = kelmora_molecular_weight(n, count, in_y, mw);
-    codes[1] = kelmora_enthalpy(n, count, in_T, in_y, h, d1);
-    codes[2] = kelmora_heat_capacity(n, count, in_T, in_y, cp, NULL);
-    codes[3] = kelmora_loading(n, count, in_T, in_P, in_y, q, d1, d2, d3);
-    codes[4] = kelmora_mass_transfer(n, count, in_P, k, NULL);
-    codes[5] = kelmora_viscosity(n, count, in_T, in_y, mu, d1, d2);
+    codes[0] = kelmora_molecular_weight(NULL, n, count, in_y, mw);
+    codes[1] = kelmora_enthalpy(NULL, n, count, in_T, in_y, h, d1);
+    codes[2] = kelmora_heat_capacity(NULL, n, count, in_T, in_y, cp, NULL);
+    codes[3] = kelmora_loading(NULL, n, count, in_T, in_P, in_y, q, d1, d2, d3);
+    codes[4] = kelmora_mass_transfer(NULL, n, count, in_P, k, NULL);
+    codes[5] = kelmora_viscosity(NULL, n, count, in_T, in_y, mu, d1, d2);
     for (int f = 0; f < 6; ++f)
         if (codes[f] != KELMORA_OK) fail("return code", mode, (int)count, f, codes[f], 0);
     for (int i = 0; i < kStates; ++i) {
@@ -132,7 +132,7 @@ static void compare_mode(const char *mode, int64_t count) {
         if (!same(mu[i], e[0])) fail("kelmora_viscosity", mode, (int)count, i, mu[i], e[0]);
     }
     double dh[2], e[2];
-    const int code = kelmora_heat_of_adsorption(count, dh);
+    const int code = kelmora_heat_of_adsorption(NULL, count, dh);
     entry(QUORAX_PUGDH, 0, 0, count, e);
     for (size_t j = 0; j < c; ++j)
         if (code != KELMORA_OK || !same(dh[j], e[j])) fail("kelmora_heat_of_adsorption", mode, (int)count, 0, dh[j], e[j]);
@@ -147,29 +147,29 @@ static void check_refusals(void) {
     const double t[2] = {300.0, 310.0}, p[2] = {5.0, 6.0}, y[4] = {0.5, 0.5, 0.5, 0.5};
     const int64_t bad[3] = {0, 3, -1};
     for (int b = 0; b < 3; ++b) {
-        int codes[7] = {kelmora_molecular_weight(2, bad[b], y, out[0]),
-                        kelmora_heat_of_adsorption(bad[b], out[0]),
-                        kelmora_enthalpy(2, bad[b], t, y, out[0], out[1]),
-                        kelmora_heat_capacity(0, bad[b], t, y, out[0], out[1]),
-                        kelmora_loading(2, bad[b], t, p, y, out[0], out[1], out[2], out[3]),
-                        kelmora_mass_transfer(2, bad[b], p, out[0], out[1]),
-                        kelmora_viscosity(2, bad[b], t, y, out[0], out[1], out[2])};
+        int codes[7] = {kelmora_molecular_weight(NULL, 2, bad[b], y, out[0]),
+                        kelmora_heat_of_adsorption(NULL, bad[b], out[0]),
+                        kelmora_enthalpy(NULL, 2, bad[b], t, y, out[0], out[1]),
+                        kelmora_heat_capacity(NULL, 0, bad[b], t, y, out[0], out[1]),
+                        kelmora_loading(NULL, 2, bad[b], t, p, y, out[0], out[1], out[2], out[3]),
+                        kelmora_mass_transfer(NULL, 2, bad[b], p, out[0], out[1]),
+                        kelmora_viscosity(NULL, 2, bad[b], t, y, out[0], out[1], out[2])};
         for (int f = 0; f < 7; ++f)
             if (codes[f] != KELMORA_ERROR_COUNT) fail("a bad count is refused", "", (int)bad[b], f, codes[f], 0);
     }
-    int codes[8] = {kelmora_molecular_weight(2, 2, NULL, out[0]),
-                    kelmora_heat_of_adsorption(2, NULL),
-                    kelmora_enthalpy(2, 2, t, y, NULL, out[1]),
-                    kelmora_heat_capacity(2, 1, NULL, y, out[0], out[1]),
-                    kelmora_loading(2, 2, t, NULL, y, out[0], out[1], out[2], out[3]),
-                    kelmora_loading(2, 2, t, p, y, NULL, out[1], out[2], out[3]),
-                    kelmora_mass_transfer(1, 2, NULL, out[0], out[1]),
-                    kelmora_viscosity(2, 2, t, NULL, out[0], out[1], out[2])};
+    int codes[8] = {kelmora_molecular_weight(NULL, 2, 2, NULL, out[0]),
+                    kelmora_heat_of_adsorption(NULL, 2, NULL),
+                    kelmora_enthalpy(NULL, 2, 2, t, y, NULL, out[1]),
+                    kelmora_heat_capacity(NULL, 2, 1, NULL, y, out[0], out[1]),
+                    kelmora_loading(NULL, 2, 2, t, NULL, y, out[0], out[1], out[2], out[3]),
+                    kelmora_loading(NULL, 2, 2, t, p, y, NULL, out[1], out[2], out[3]),
+                    kelmora_mass_transfer(NULL, 1, 2, NULL, out[0], out[1]),
+                    kelmora_viscosity(NULL, 2, 2, t, NULL, out[0], out[1], out[2])};
     for (int f = 0; f < 8; ++f)
         if (codes[f] != KELMORA_ERROR_NULL) fail("a missing array is refused", "", 0, f, codes[f], 0);
     /* n = 0: valid, even without arrays, and writes nothing. */
-    if (kelmora_loading(0, 2, NULL, NULL, NULL, NULL, out[1], out[2], out[3]) != KELMORA_OK ||
-        kelmora_viscosity(0, 1, t, y, out[0], out[1], out[2]) != KELMORA_OK)
+    if (kelmora_loading(NULL, 0, 2, NULL, NULL, NULL, NULL, out[1], out[2], out[3]) != KELMORA_OK ||
+        kelmora_viscosity(NULL, 0, 1, t, y, out[0], out[1], out[2]) != KELMORA_OK)
         fail("an empty call is valid", "", 0, 0, 0, 0);
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 8; ++b)

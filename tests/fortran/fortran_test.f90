@@ -54,6 +54,7 @@ program fortran_test
         call check_derivatives(int(count, c_int64_t))
     end do
     call check_errors_and_version()
+    call check_data_set()
 
     if (failures > 0) then
         print '(i0, a)', failures, " failure(s)"
@@ -197,21 +198,21 @@ contains
         ! Writes nothing: the whole pool keeps its sentinel.
         call packed(quorax_pumolwts, "QUORAX_PUMOLWTS", 1, 2_c_int64_t, 0, out)
 
-        status = kelmora_molecular_weight(one, 2_c_int64_t, y1, mw)
+        status = kelmora_molecular_weight(c_null_ptr, one, 2_c_int64_t, y1, mw)
         call expect("kelmora_molecular_weight (0.75, 0.25)", mw(1), 8.503250122070312_c_double)
-        status = kelmora_heat_of_adsorption(2_c_int64_t, dh)
+        status = kelmora_heat_of_adsorption(c_null_ptr, 2_c_int64_t, dh)
         call expect("kelmora_heat_of_adsorption(1)", dh(1), -7.140000000000001_c_double)
         call expect("kelmora_heat_of_adsorption(2)", dh(2), -21.0_c_double)
-        status = kelmora_heat_capacity(one, 2_c_int64_t, t1, y1, cp)
+        status = kelmora_heat_capacity(c_null_ptr, one, 2_c_int64_t, t1, y1, cp)
         call expect("kelmora_heat_capacity 300 K", cp(1), 0.028961420891418458_c_double)
-        status = kelmora_enthalpy(one, 2_c_int64_t, t1, y1, h)
+        status = kelmora_enthalpy(c_null_ptr, one, 2_c_int64_t, t1, y1, h)
         call expect("kelmora_enthalpy 300 K", h(1), 0.7776143277010705_c_double)
-        status = kelmora_loading(one, 2_c_int64_t, t1, p1, y1, q)
+        status = kelmora_loading(c_null_ptr, one, 2_c_int64_t, t1, p1, y1, q)
         call expect("kelmora_loading(1) 300 K, 5", q(1), 4.7029903940691023e-05_c_double)
         call expect("kelmora_loading(2) 300 K, 5", q(2), 0.00039225776249405983_c_double)
-        status = kelmora_mass_transfer(one, 2_c_int64_t, p1, k)
+        status = kelmora_mass_transfer(c_null_ptr, one, 2_c_int64_t, p1, k)
         call expect("kelmora_mass_transfer P = 5", k(2), 424.8000068664551_c_double)
-        status = kelmora_viscosity(one, 2_c_int64_t, t1, y1, mu)
+        status = kelmora_viscosity(c_null_ptr, one, 2_c_int64_t, t1, y1, mu)
         call expect("kelmora_viscosity 300 K", mu(1), 7.794632279844648e-06_c_double)
     end subroutine check_reference_states
 
@@ -224,19 +225,19 @@ contains
         character(len=40) :: where
         m = n
         yc = y(1:c, :)
-        status = kelmora_molecular_weight(m, c, yc, mw)
+        status = kelmora_molecular_weight(c_null_ptr, m, c, yc, mw)
         call expect_true("kelmora_molecular_weight status", status == KELMORA_OK)
-        status = kelmora_enthalpy(m, c, t, yc, h)
+        status = kelmora_enthalpy(c_null_ptr, m, c, t, yc, h)
         call expect_true("kelmora_enthalpy status", status == KELMORA_OK)
-        status = kelmora_heat_capacity(m, c, t, yc, cp)
+        status = kelmora_heat_capacity(c_null_ptr, m, c, t, yc, cp)
         call expect_true("kelmora_heat_capacity status", status == KELMORA_OK)
-        status = kelmora_loading(m, c, t, p, yc, q)
+        status = kelmora_loading(c_null_ptr, m, c, t, p, yc, q)
         call expect_true("kelmora_loading status", status == KELMORA_OK)
-        status = kelmora_mass_transfer(m, c, p, k)
+        status = kelmora_mass_transfer(c_null_ptr, m, c, p, k)
         call expect_true("kelmora_mass_transfer status", status == KELMORA_OK)
-        status = kelmora_viscosity(m, c, t, yc, mu)
+        status = kelmora_viscosity(c_null_ptr, m, c, t, yc, mu)
         call expect_true("kelmora_viscosity status", status == KELMORA_OK)
-        status = kelmora_heat_of_adsorption(c, dh)
+        status = kelmora_heat_of_adsorption(c_null_ptr, c, dh)
         call expect_true("kelmora_heat_of_adsorption status", status == KELMORA_OK)
         call packed(quorax_pugdh, "QUORAX_PUGDH", 1, c, int(c), out)
         do j = 1, int(c)
@@ -279,18 +280,18 @@ contains
         yc = y(1:c, :)
         call c_derivatives(m, c, t, p, yc, dh_dt, dcp_dt, dq_dt, dq_dp, dq_dy, dk_dp, dmu_dt, dmu_dy)
 
-        status = kelmora_enthalpy(m, c, t, yc, v, f_dh_dt)
-        status = kelmora_enthalpy(m, c, t, yc, v_alone)
+        status = kelmora_enthalpy(c_null_ptr, m, c, t, yc, v, f_dh_dt)
+        status = kelmora_enthalpy(c_null_ptr, m, c, t, yc, v_alone)
         do s = 1, n
             call expect("kelmora_enthalpy dh_dT, Fortran against C", f_dh_dt(s), dh_dt(s))
             call expect("kelmora_enthalpy with and without dh_dT", v(s), v_alone(s))
         end do
-        status = kelmora_heat_capacity(m, c, t, yc, v, dcp_dt=f_dcp_dt)
+        status = kelmora_heat_capacity(c_null_ptr, m, c, t, yc, v, dcp_dt=f_dcp_dt)
         do s = 1, n
             call expect("kelmora_heat_capacity dcp_dT, Fortran against C", f_dcp_dt(s), dcp_dt(s))
         end do
-        status = kelmora_viscosity(m, c, t, yc, v, f_dmu_dt, f_dmu_dy)
-        status = kelmora_viscosity(m, c, t, yc, v_alone, dmu_dy=f_dmu_dy)
+        status = kelmora_viscosity(c_null_ptr, m, c, t, yc, v, f_dmu_dt, f_dmu_dy)
+        status = kelmora_viscosity(c_null_ptr, m, c, t, yc, v_alone, dmu_dy=f_dmu_dy)
         do s = 1, n
             call expect("kelmora_viscosity dmu_dT, Fortran against C", f_dmu_dt(s), dmu_dt(s))
             call expect("kelmora_viscosity with and without dmu_dT", v(s), v_alone(s))
@@ -298,14 +299,14 @@ contains
                 call expect("kelmora_viscosity dmu_dy, Fortran against C", f_dmu_dy(j, s), dmu_dy(j, s))
             end do
         end do
-        status = kelmora_mass_transfer(m, c, p, v2, f_dk_dp)
+        status = kelmora_mass_transfer(c_null_ptr, m, c, p, v2, f_dk_dp)
         do s = 1, n
             do j = 1, int(c)
                 call expect("kelmora_mass_transfer dk_dP, Fortran against C", f_dk_dp(j, s), dk_dp(j, s))
             end do
         end do
-        status = kelmora_loading(m, c, t, p, yc, v2, f_dq_dt, f_dq_dp, f_dq_dy)
-        status = kelmora_loading(m, c, t, p, yc, v2_alone, dq_dp=f_dq_dp_only)
+        status = kelmora_loading(c_null_ptr, m, c, t, p, yc, v2, f_dq_dt, f_dq_dp, f_dq_dy)
+        status = kelmora_loading(c_null_ptr, m, c, t, p, yc, v2_alone, dq_dp=f_dq_dp_only)
         do s = 1, n
             do j = 1, int(c)
                 call expect("kelmora_loading dq_dT, Fortran against C", f_dq_dt(j, s), dq_dt(j, s))
@@ -333,21 +334,21 @@ contains
         one_t = 300.0_c_double
         one_p = 5.0_c_double
         y3 = 0.25_c_double
-        status = kelmora_loading(two, 3_c_int64_t, one_t, one_p, y3, out, d, d2, dy)
+        status = kelmora_loading(c_null_ptr, two, 3_c_int64_t, one_t, one_p, y3, out, d, d2, dy)
         call expect_true("kelmora_loading with count 3 returns KELMORA_ERROR_COUNT", &
             status == KELMORA_ERROR_COUNT)
         call expect_true("kelmora_loading with count 3 has a message", len(kelmora_message(status)) > 0)
         call expect_true("kelmora_loading with count 3 writes nothing", &
             untouched(reshape(out, [6])) .and. untouched(reshape(d, [6])) .and. &
             untouched(reshape(d2, [6])) .and. untouched(reshape(dy, [18])))
-        status = kelmora_viscosity(two, 0_c_int64_t, one_t, y3, out(:, 1))
+        status = kelmora_viscosity(c_null_ptr, two, 0_c_int64_t, one_t, y3, out(:, 1))
         call expect_true("kelmora_viscosity with count 0 returns KELMORA_ERROR_COUNT", &
             status == KELMORA_ERROR_COUNT)
         call expect_true("kelmora_viscosity with count 0 writes nothing", untouched(reshape(out, [6])))
-        status = kelmora_heat_of_adsorption(-1_c_int64_t, out(:, 1))
+        status = kelmora_heat_of_adsorption(c_null_ptr, -1_c_int64_t, out(:, 1))
         call expect_true("kelmora_heat_of_adsorption with count -1 returns KELMORA_ERROR_COUNT", &
             status == KELMORA_ERROR_COUNT)
-        status = kelmora_viscosity(none, 2_c_int64_t, one_t, y3, out(:, 1))
+        status = kelmora_viscosity(c_null_ptr, none, 2_c_int64_t, one_t, y3, out(:, 1))
         call expect_true("kelmora_viscosity with n = 0 returns KELMORA_OK", status == KELMORA_OK)
         call expect_true("kelmora_viscosity with n = 0 writes nothing", untouched(reshape(out, [6])))
         call expect_true("kelmora_message(KELMORA_OK) is a text", len(kelmora_message(KELMORA_OK)) > 0)
@@ -356,4 +357,43 @@ contains
         call expect_true("kelmora_version() is '" // kelmora_version_string() // "', expected '" // &
             trim(expected_version) // "'", kelmora_version_string() == trim(expected_version))
     end subroutine check_errors_and_version
+
+    ! The data set interface: the built-in data set, a text parsed into a
+    ! data set of one component, a value read and changed, a refusal.
+    subroutine check_data_set()
+        character(kind=c_char, len=*), parameter :: nl = c_new_line
+        character(kind=c_char, len=*), parameter :: text = 'name = "one"' // nl // &
+            'description = "hydrogen alone"' // nl // '[constants]' // nl // &
+            'TZERO = { single = 273.15 }' // nl // 'RGAS = { single = 8.32 }' // nl // &
+            'TREFISO = { single_reciprocal = 293 }' // nl // 'MTCFAC = 720.0' // nl // &
+            '[[component]]' // nl // 'name = "hydrogen"' // nl // 'MOLWT = 2.0' // nl // &
+            'DHADS = -7140.0' // nl // 'CPA = 7.645e-09' // nl // 'CPB = -1.38e-05' // nl // &
+            'CPC = 0.009273' // nl // 'CPD = { single = 27.143 }' // nl // 'ISOHEAT = 7140.0' // nl // &
+            'ISOA = 1.5625e-05' // nl // 'ISOB = 0.0' // nl // 'MTCK = { single = 2.95 }' // nl // &
+            'VISA = { single = 13.82 }' // nl // 'VISB = { single = 5.39 }' // nl
+        character(kind=c_char) :: message(256)
+        type(c_ptr) :: ds
+        real(c_double) :: v, q(1), t1(1), p1(1), y1(1)
+        integer(c_int) :: status
+        call expect_true("the built-in data set has 2 components", kelmora_component_count(kelmora_builtin()) == 2)
+        status = kelmora_data_set_get(c_null_ptr, 1_c_int64_t, "ISOB" // c_null_char, v)
+        call expect("ISOB(2) of the built-in data set", v, 0.16_c_double)
+        status = kelmora_data_set_get(c_null_ptr, -1_c_int64_t, "RECIP_TREFISO" // c_null_char, v)
+        call expect("1/TREFISO of the built-in data set", v, 0.0034129691775888205_c_double)
+        status = kelmora_data_set_parse(text, len(text, c_size_t), ds, message, 256_c_size_t)
+        call expect_true("a data set of one component is parsed", status == KELMORA_OK)
+        call expect_true("it has 1 component", kelmora_component_count(ds) == 1)
+        t1 = 300.0_c_double
+        p1 = 5.0_c_double
+        y1 = 0.75_c_double
+        status = kelmora_loading(ds, 1_c_size_t, 1_c_int64_t, t1, p1, y1, q)
+        call expect("kelmora_loading of the one-component data set", q(1), 5.4723142237686924e-05_c_double)
+        status = kelmora_loading(ds, 1_c_size_t, 2_c_int64_t, t1, p1, y1, q)
+        call expect_true("a count above its one component is refused", status == KELMORA_ERROR_COUNT)
+        status = kelmora_data_set_set(ds, 0_c_int64_t, "ISOC" // c_null_char, 1.0_c_double)
+        call expect_true("an unknown key is refused", status == KELMORA_ERROR_KEY)
+        call kelmora_data_set_free(ds)
+        status = kelmora_data_set_parse(text, 10_c_size_t, ds, message, 256_c_size_t)
+        call expect_true("a text cut short is refused", status == KELMORA_ERROR_DATA_SET)
+    end subroutine check_data_set
 end program fortran_test

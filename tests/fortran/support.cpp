@@ -25,11 +25,11 @@ void kelmora_test_c_derivatives(std::size_t n, std::int64_t count, const double*
                                 double* dmu_dy) {
     // The values land in one scratch buffer: only the derivatives are compared.
     std::vector<double> value(n * static_cast<std::size_t>(count));
-    int status = kelmora_enthalpy(n, count, T, y, value.data(), dh_dT);
-    status |= kelmora_heat_capacity(n, count, T, y, value.data(), dcp_dT);
-    status |= kelmora_loading(n, count, T, P, y, value.data(), dq_dT, dq_dP, dq_dy);
-    status |= kelmora_mass_transfer(n, count, P, value.data(), dk_dP);
-    status |= kelmora_viscosity(n, count, T, y, value.data(), dmu_dT, dmu_dy);
+    int status = kelmora_enthalpy(nullptr, n, count, T, y, value.data(), dh_dT);
+    status |= kelmora_heat_capacity(nullptr, n, count, T, y, value.data(), dcp_dT);
+    status |= kelmora_loading(nullptr, n, count, T, P, y, value.data(), dq_dT, dq_dP, dq_dy);
+    status |= kelmora_mass_transfer(nullptr, n, count, P, value.data(), dk_dP);
+    status |= kelmora_viscosity(nullptr, n, count, T, y, value.data(), dmu_dT, dmu_dy);
     if (status != KELMORA_OK) std::printf("FAILED: an array function called from C returned %d\n", status);
 }
 

@@ -22,7 +22,7 @@ class ArrayC:
     def __call__(self, name, n, count, *arrays):
         fn = getattr(self.dll, "kelmora_" + name)
         fn.restype = ctypes.c_int
-        args = [ctypes.c_size_t(n), ctypes.c_int64(count)]
+        args = [None, ctypes.c_size_t(n), ctypes.c_int64(count)]  # the built-in data set
         args += [None if a is None else ctypes.c_void_p(a.ctypes.data) for a in arrays]
         status = fn(*args)
         assert status == 0, f"kelmora_{name}: status {status}"

@@ -112,7 +112,7 @@ def refused(path, kind):
         return
     raise AssertionError(f"kelmora.load({{path!r}}) was not refused with {{kind.__name__}}")
 refused(os.path.basename({array!r}), ValueError)
-refused("libkelmora_array.so.1", ValueError)
+refused("libkelmora_array.so.2", ValueError)
 refused("", ValueError)
 refused(3, ValueError)
 refused(os.path.join({str(tmp_path)!r}, "none.so"), FileNotFoundError)

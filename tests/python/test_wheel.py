@@ -36,7 +36,8 @@ def test_the_wheel_is_well_formed():
             want = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
             assert digest == f"sha256={want}" and int(size) == len(data), path
         assert f"kelmora/{library_name}" in names
-        for source in ("__init__.py", "_instruction_set.py", "_library.py", "_properties.py", "_signatures.py", "py.typed"):
+        for source in ("__init__.py", "_data_set.py", "_instruction_set.py", "_library.py", "_properties.py", "_signatures.py",
+                       "py.typed"):
             assert f"kelmora/{source}" in names
         assert not [n for n in names if "__pycache__" in n or n.endswith(".pyc")]
         metadata = wheel.read(f"{info}/METADATA").decode()

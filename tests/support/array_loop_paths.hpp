@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "kelmora/array/generic.hpp"
 #include "kelmora/array/levels.hpp"
+#include "kelmora/props/builtin.hpp"
 
 namespace kelmora::test {
 
@@ -31,15 +33,25 @@ struct LoopPath {
     int loading(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y, double* q,
                 double* dT, double* dP, double* dy) const {
         namespace ka = kelmora::array;
-        if (!loops) return kelmora_loading(n, count, T, P, y, q, dT, dP, dy);
-        loops->loadings(n, count, T, P, y, {q, dT, dP, dy}, ka::loading_coefficients(), kernels->exp);
+        if (!loops) return kelmora_loading(nullptr, n, count, T, P, y, q, dT, dP, dy);
+        const ka::LoadingOutputs out{q, dT, dP, dy};
+        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
+        if (count > 2)
+            ka::detail::loadings_any_count(ds, n, count, T, P, y, out, kernels->exp);
+        else
+            loops->loadings(n, count, T, P, y, out, ka::loading_coefficients(ds, count), kernels->exp);
         return KELMORA_OK;
     }
     int viscosity(std::size_t n, std::int64_t count, const double* T, const double* y, double* mu, double* dT,
                   double* dy) const {
         namespace ka = kelmora::array;
-        if (!loops) return kelmora_viscosity(n, count, T, y, mu, dT, dy);
-        loops->viscosities(n, count, T, y, {mu, dT, dy}, ka::viscosity_coefficients(), kernels->exp10);
+        if (!loops) return kelmora_viscosity(nullptr, n, count, T, y, mu, dT, dy);
+        const ka::ViscosityOutputs out{mu, dT, dy};
+        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
+        if (count > 2)
+            ka::detail::viscosities_any_count(ds, n, count, T, y, out, kernels->exp10);
+        else
+            loops->viscosities(n, count, T, y, out, ka::viscosity_coefficients(ds, count), kernels->exp10);
         return KELMORA_OK;
     }
 };

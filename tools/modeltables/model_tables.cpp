@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "entry_table.hpp"
-#include "kelmora/props/components.hpp"
+#include "kelmora/props/builtin.hpp"
 #include "reference_data.hpp"
 
 namespace kelmora::model_tables {

@@ -118,6 +118,7 @@ bool mode_word(std::string_view word, Mode& mode) {
     if (word == "sweep") mode = Mode::Sweep;
     else if (word == "compare") mode = Mode::Compare;
     else if (word == "exports") mode = Mode::Exports;
+    else if (word == "info") mode = Mode::Info;
     else if (word == "plot") mode = Mode::Plot;
     else if (word == "help") mode = Mode::Help;
     else return false;
@@ -286,6 +287,10 @@ const char* usage_text() {
   kelmora-probe exports [--library PATH] [--format ...]
       resolves the eight entry points (and on Windows their ordinals); exit 1
       if any is missing
+  kelmora-probe info [--library PATH] [--format ...]
+      the data set the library was built with, as its file records it: the
+      name, the SHA-256 of the data set file and the components; exit 1 if
+      the file records none
   kelmora-probe plot PROPERTY --output FILE [--temperature START:STOP:STEP]
                 [--pressure START:STOP:STEP] [--composition Y1,Y2] [--count N]
                 [--library PATH] [--title TEXT] [--size W,H] [--reference] [--check]

@@ -15,7 +15,7 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Mode { State, Sweep, Compare, Exports, Plot, Help };
+enum class Mode { State, Sweep, Compare, Exports, Info, Plot, Help };
 enum class Format { Text, Csv, Json };
 
 // START:STOP:STEP, or a single value (start == stop).

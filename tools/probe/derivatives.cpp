@@ -67,9 +67,9 @@ std::string derivative_unit(const std::string& column) {
 std::vector<double> derivatives_at(const ArrayFunctions& f, const State& s) {
     const std::int64_t count = s.count;
     double h, dh, cp, dcp, q[2], dq_dT[2], dq_dP[2], dq_dy[4], k[2], dk[2], mu, dmu, dmu_dy[2];
-    for (const int code : {f.enthalpy(1, count, &s.T, s.y, &h, &dh), f.heat_capacity(1, count, &s.T, s.y, &cp, &dcp),
-                           f.loading(1, count, &s.T, &s.P, s.y, q, dq_dT, dq_dP, dq_dy),
-                           f.mass_transfer(1, count, &s.P, k, dk), f.viscosity(1, count, &s.T, s.y, &mu, &dmu, dmu_dy)})
+    for (const int code : {f.enthalpy(nullptr, 1, count, &s.T, s.y, &h, &dh), f.heat_capacity(nullptr, 1, count, &s.T, s.y, &cp, &dcp),
+                           f.loading(nullptr, 1, count, &s.T, &s.P, s.y, q, dq_dT, dq_dP, dq_dy),
+                           f.mass_transfer(nullptr, 1, count, &s.P, k, dk), f.viscosity(nullptr, 1, count, &s.T, s.y, &mu, &dmu, dmu_dy)})
         if (code != KELMORA_OK)
             throw UsageError(std::string("--derivatives: ") + f.error_message(code) + " (--count " +
                              std::to_string(count) + ")");

@@ -23,6 +23,8 @@ int run(const kelmora::probe::Options& o, kelmora::probe::Sink& out) {
         return run_compare(o, out);
     case Mode::Exports:
         return run_exports(o, out);
+    case Mode::Info:
+        return run_info(o, out);
     case Mode::Plot:
         return run_plot(o, out);
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,76 @@ int run_exports(const Options& o, Sink& out) {
         (ordinals ? " (by name and by ordinal)" : " (by name; this platform has no ordinals)");
     output.end({{"", "", Cell::of_text(verdict)}});
     return ok ? 0 : 1;
+}
+
+namespace {
+
+// What a library file records of its data set: the text that follows
+// "kelmora data set\n" (lines "name: ...", "components: ...",
+// "sha256: ..."), found in the file's bytes, without loading or calling
+// anything of it.
+struct DataSetRecord {
+    bool found = false;
+    std::string name, sha256;
+    std::vector<std::string> components;
+};
+
+DataSetRecord read_record(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DataSetRecord r;
+    const std::string mark = "kelmora data set\nname: ";
+    const std::size_t at = bytes.find(mark);
+    if (at == std::string::npos) return r;
+    const std::size_t end = bytes.find('\0', at);
+    const std::string text = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t line = 0;
+    while (line < text.size()) {
+        const std::size_t next = text.find('\n', line);
+        const std::string l = text.substr(line, next == std::string::npos ? std::string::npos : next - line);
+        line = next == std::string::npos ? text.size() : next + 1;
+        if (l.rfind("name: ", 0) == 0) r.name = l.substr(6);
+        if (l.rfind("sha256: ", 0) == 0) r.sha256 = l.substr(8);
+        if (l.rfind("components: ", 0) == 0) {
+            std::size_t from = 12;
+            while (from < l.size()) {
+                std::size_t space = l.find(' ', from);
+                if (space == std::string::npos) space = l.size();
+                r.components.push_back(l.substr(from, space - from));
+                from = space + 1;
+            }
+        }
+    }
+    r.found = !r.name.empty() && !r.sha256.empty() && !r.components.empty();
+    return r;
+}
+
+}  // namespace
+
+int run_info(const Options& o, Sink& out) {
+    const host::Library lib = load_one(o);
+    const std::string path = lib.path();  // the file the loader mapped
+    const DataSetRecord r = read_record(path);
+
+    Table table;
+    table.head = {library_field(path), {"data_set", "data set", Cell::of_text(r.found ? r.name : "not recorded")},
+                  {"sha256", "SHA-256", Cell::of_text(r.sha256)}};
+    table.columns = {
+        {"component", 9, {"component"}, "index"},
+        {"name", 0, {"name"}, "name"},
+    };
+    table.rows_key = "components";
+    table.json_rows = JsonRows::Objects;
+    const auto writer = make_writer(o.format, out);
+    writer->begin(table);
+    std::vector<Cell> row(table.columns.size());
+    for (std::size_t j = 0; j < r.components.size(); ++j) {
+        row[0] = Cell::count(j + 1);
+        row[1] = Cell::of_text(r.components[j]);
+        writer->row(row);
+    }
+    writer->end({{"", "", Cell::of_text(std::to_string(r.components.size()) + " components")}});
+    return r.found ? 0 : 1;
 }
 
 }  // namespace kelmora::probe

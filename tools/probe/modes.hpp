@@ -11,6 +11,7 @@ int run_state(const Options& o, Sink& out);
 int run_sweep(const Options& o, Sink& out);
 int run_compare(const Options& o, Sink& out);
 int run_exports(const Options& o, Sink& out);
+int run_info(const Options& o, Sink& out);
 int run_plot(const Options& o, Sink& out);
 
 // --check: names the state on stderr, in one line, if T <= 0, P < 0, a mole

@@ -22,6 +22,12 @@ _TYPES = {
     "const double *": "ctypes.c_void_p",
     "double *": "ctypes.c_void_p",
     "const char *": "ctypes.c_char_p",
+    "char *": "ctypes.c_char_p",
+    "double": "ctypes.c_double",
+    "void": "None",
+    "const kelmora_data_set *": "ctypes.c_void_p",
+    "kelmora_data_set *": "ctypes.c_void_p",
+    "kelmora_data_set * *": "ctypes.POINTER(ctypes.c_void_p)",
 }
 
 _DECLARATION = re.compile(r"KELMORA_ARRAY_API\s+([^;()]*?)\s*\b(kelmora_\w+)\s*\(([^;()]*)\)\s*;")

@@ -1,0 +1,122 @@
+// The loops of any count (generic.hpp): the same operations, in the same
+// order, as the loops of one and two components and as the entry points.
+#include "generic.hpp"
+
+#include "../math/isa/baseline.hpp"
+#include "../props/isotherm.hpp"
+#include "../props/viscosity.hpp"
+#include "loading_state.hpp"
+#include "loops.hpp"
+#include "viscosity_state.hpp"
+
+namespace kelmora::array::detail {
+
+namespace {
+
+using data::kMaxComponents;
+using Count = std::int64_t;
+using L = math::isa::baseline::Lanes2;
+constexpr std::size_t S = kStates<L>, kSlots = kMaxComponents * (kBlock<L> + S);
+
+// The arguments' array is filled for the block's states of `count` values
+// before the exponentials read it; GCC cannot follow the runtime count and
+// would warn.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// What both jobs share: the count, the arguments and results of a block's
+// exponentials, and the step's states finished one by one (finish_state(i,
+// k, inv): state i, the block's k-th).
+template <class Job>
+struct AnyCount {
+    static constexpr bool kInterleave = false;
+    const data::DataSet& ds;
+    Count count;
+    std::size_t c;
+    ArrayKernel kernel;
+    double x[kSlots], e[kSlots];
+
+    AnyCount(const data::DataSet& ds_, Count count_, ArrayKernel kernel_)
+        : ds(ds_), count(count_), c(static_cast<std::size_t>(count_)), kernel(kernel_) {}
+
+    void exponentials(std::size_t states) { kernel(x, e, c * states); }
+    void finish(std::size_t first, std::size_t k, const double* inv) {
+        for (std::size_t s = 0; s < S; ++s) static_cast<Job*>(this)->finish_state(first + k + s, k + s, inv);
+    }
+    void finish_last(std::size_t first, std::size_t k, std::size_t m, const double* inv) {
+        for (; k < m; ++k) static_cast<Job*>(this)->finish_state(first + k, k, inv);
+    }
+};
+
+struct LoadingAny : AnyCount<LoadingAny> {
+    const double *P, *y;
+    LoadingOutputs out;
+    bool any_derivative;
+    // The quotients ISOHEAT/RGAS, rounded in the caller's mode as the entry
+    // point rounds them.
+    double ratio[kMaxComponents];
+
+    LoadingAny(const data::DataSet& ds_, Count count_, const double* P_, const double* y_, const LoadingOutputs& out_,
+               ArrayKernel exp)
+        : AnyCount(ds_, count_, exp), P(P_), y(y_), out(out_), any_derivative(out_.dT || out_.dP || out_.dy) {
+        for (Count j = 0; j < count; ++j) ratio[j] = props::isotherm::heat_ratio(ds, j);
+    }
+
+    void start(std::size_t k, L::V inv) {
+        namespace iso = props::isotherm;
+        double r[S];
+        L::store(r, inv);
+        for (std::size_t s = 0; s < S; ++s) {
+            const double off = iso::offset(ds, r[s]);
+            for (Count j = 0; j < count; ++j) x[(k + s) * c + std::size_t(j)] = iso::exponent(ratio[j], off);
+        }
+    }
+
+    void finish_state(std::size_t i, std::size_t k, const double* inv) {
+        namespace iso = props::isotherm;
+        const double* ek = e + k * c;
+        const iso::Terms t = iso::terms(ds, ek, P[i], y + i * c, count);
+        double* q = out.q + i * c;
+        for (Count j = 0; j < count; ++j) q[j] = iso::loading(t, j);
+        if (any_derivative) loading_state::derivatives(ds, t, ek, q, P[i], y + i * c, inv[k], ratio, i, count, out);
+    }
+};
+
+struct ViscosityAny : AnyCount<ViscosityAny> {
+    const double* y;
+    ViscosityOutputs out;
+    double rb[kMaxComponents];
+
+    ViscosityAny(const data::DataSet& ds_, Count count_, const double* y_, const ViscosityOutputs& out_,
+                 ArrayKernel exp10)
+        : AnyCount(ds_, count_, exp10), y(y_), out(out_) {
+        for (Count j = 0; j < count; ++j) rb[j] = props::viscosity::reciprocal_b(ds, j);
+    }
+
+    void start(std::size_t k, L::V inv) {
+        double r[S];
+        L::store(r, inv);
+        for (std::size_t s = 0; s < S; ++s)
+            for (Count j = 0; j < count; ++j)
+                x[(k + s) * c + std::size_t(j)] = props::viscosity::exponent(ds, j, r[s], rb[j]);
+    }
+
+    void finish_state(std::size_t i, std::size_t k, const double* inv) {
+        viscosity_state::finish_count(ds, e + k * c, y + i * c, inv[k], i, out.mu, out.dT, out.dy, count);
+    }
+};
+
+}  // namespace
+
+void loadings_any_count(const data::DataSet& ds, std::size_t n, Count count, const double* T, const double* P,
+                        const double* y, const LoadingOutputs& out, ArrayKernel exp) {
+    LoadingAny job(ds, count, P, y, out, exp);
+    run_blocks<L>(n, T, job);
+}
+
+void viscosities_any_count(const data::DataSet& ds, std::size_t n, Count count, const double* T, const double* y,
+                           const ViscosityOutputs& out, ArrayKernel exp10) {
+    ViscosityAny job(ds, count, y, out, exp10);
+    run_blocks<L>(n, T, job);
+}
+
+}  // namespace kelmora::array::detail
