@@ -47,59 +47,42 @@ enum property {
 };
 
 /* ------------------------------------------------------------------------------------------
- * kelmora_array as this gateway calls it: every call into the library is in this block.
- * The library of this build evaluates its compiled-in data set alone (hydrogen, nitrogen);
- * a data set is the NULL pointer here.
+ * kelmora_array as this gateway calls it: every call into the library is in this block. A
+ * data set is the library's; NULL is the one compiled into it.
  * ---------------------------------------------------------------------------------------- */
-typedef struct kelmora_data_set data_set;
+typedef kelmora_data_set data_set;
 
-static const char *const builtin_components[] = {"hydrogen", "nitrogen"};
+static const data_set *or_builtin(const data_set *ds) { return ds ? ds : kelmora_builtin(); }
 
-static int64_t library_component_count(const data_set *ds)
-{
-    (void)ds;
-    return 2;
-}
+static int64_t library_component_count(const data_set *ds) { return kelmora_component_count(or_builtin(ds)); }
 
-static const char *library_data_set_name(const data_set *ds)
-{
-    (void)ds;
-    return "hydrogen-nitrogen";
-}
+static const char *library_data_set_name(const data_set *ds) { return kelmora_data_set_name(or_builtin(ds)); }
 
 static const char *library_component_name(const data_set *ds, int64_t j)
 {
-    (void)ds;
-    return builtin_components[j];
+    return kelmora_component_name(or_builtin(ds), j);
 }
 
 static int library_data_set_read(const char *path, data_set **ds, char *message, size_t size)
 {
-    (void)ds;
-    snprintf(message, size, "%s: kelmora_array %s reads no data set files; it holds its own",
-             path, kelmora_version());
-    return -1;
+    return kelmora_data_set_read(path, ds, message, size);
 }
 
-static void library_data_set_free(data_set *ds)
-{
-    (void)ds;
-}
+static void library_data_set_free(data_set *ds) { kelmora_data_set_free(ds); }
 
 /* One call of a property function: the inputs it does not take are ignored, out[0] is the
  * value and out[1..] the derivatives in the library's order (NULL: not computed). */
 static int library_evaluate(enum property p, const data_set *ds, size_t n, int64_t count,
                             const double *T, const double *P, const double *y, double *const out[4])
 {
-    (void)ds;
     switch (p) {
-    case MOLECULAR_WEIGHT: return kelmora_molecular_weight(n, count, y, out[0]);
-    case HEAT_OF_ADSORPTION: return kelmora_heat_of_adsorption(count, out[0]);
-    case ENTHALPY: return kelmora_enthalpy(n, count, T, y, out[0], out[1]);
-    case HEAT_CAPACITY: return kelmora_heat_capacity(n, count, T, y, out[0], out[1]);
-    case LOADING: return kelmora_loading(n, count, T, P, y, out[0], out[1], out[2], out[3]);
-    case MASS_TRANSFER: return kelmora_mass_transfer(n, count, P, out[0], out[1]);
-    case VISCOSITY: return kelmora_viscosity(n, count, T, y, out[0], out[1], out[2]);
+    case MOLECULAR_WEIGHT: return kelmora_molecular_weight(ds, n, count, y, out[0]);
+    case HEAT_OF_ADSORPTION: return kelmora_heat_of_adsorption(ds, count, out[0]);
+    case ENTHALPY: return kelmora_enthalpy(ds, n, count, T, y, out[0], out[1]);
+    case HEAT_CAPACITY: return kelmora_heat_capacity(ds, n, count, T, y, out[0], out[1]);
+    case LOADING: return kelmora_loading(ds, n, count, T, P, y, out[0], out[1], out[2], out[3]);
+    case MASS_TRANSFER: return kelmora_mass_transfer(ds, n, count, P, out[0], out[1]);
+    case VISCOSITY: return kelmora_viscosity(ds, n, count, T, y, out[0], out[1], out[2]);
     default: return KELMORA_ERROR_NULL;
     }
 }

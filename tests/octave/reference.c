@@ -2,7 +2,7 @@
  * kelmora_reference: the C interface of kelmora_array called directly from Octave, for the
  * tests of the +kelmora package. The inputs are given in the library's own layout (already
  * expanded to every state by the test, state i's fractions at y[i*count + j]) and the outputs
- * come back in that layout, as columns:
+ * come back in that layout, as columns; the data set is the one compiled into the library:
  *
  *   [v, d1, d2, d3] = kelmora_reference(NAME, n, count, T, P, y, derivatives)
  *       NAME a property ("loading", ...); T, P, y columns (an unused one may be []);
@@ -88,7 +88,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     }
     if (strcmp(name, "heat_of_adsorption") == 0) {
         c = (int64_t)mxGetScalar(prhs[1]);
-        rc = kelmora_heat_of_adsorption(c, result(&plhs[0], (size_t)c));
+        rc = kelmora_heat_of_adsorption(NULL, c, result(&plhs[0], (size_t)c));
         if (rc != KELMORA_OK)
             mexErrMsgIdAndTxt("reference:library", "%s", kelmora_error_message(rc));
         return;
@@ -106,22 +106,22 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         /* The loading alone, into one output buffer made here, as a C program calls it. */
         size_t repeats = (size_t)mxGetScalar(prhs[6]);
         double *q = mxMalloc(n * (size_t)c * sizeof *q), *t = result(&plhs[0], repeats);
-        rc = kelmora_loading(n, c, T, P, y, q, NULL, NULL, NULL);
+        rc = kelmora_loading(NULL, n, c, T, P, y, q, NULL, NULL, NULL);
         for (size_t r = 0; r < repeats && rc == KELMORA_OK; r++) {
             struct timespec a, b;
             clock_gettime(CLOCK_MONOTONIC, &a);
-            rc = kelmora_loading(n, c, T, P, y, q, NULL, NULL, NULL);
+            rc = kelmora_loading(NULL, n, c, T, P, y, q, NULL, NULL, NULL);
             clock_gettime(CLOCK_MONOTONIC, &b);
             t[r] = (double)(b.tv_sec - a.tv_sec) + 1e-9 * (double)(b.tv_nsec - a.tv_nsec);
         }
         mxFree(q);
     } else if (strcmp(name, "molecular_weight") == 0) {
-        rc = kelmora_molecular_weight(n, c, y, result(&plhs[0], n));
+        rc = kelmora_molecular_weight(NULL, n, c, y, result(&plhs[0], n));
     } else if (strcmp(name, "enthalpy") == 0 || strcmp(name, "heat_capacity") == 0) {
         out[0] = result(&plhs[0], n);
         if (derivatives)
             out[1] = result(&plhs[1], n);
-        rc = (name[0] == 'e' ? kelmora_enthalpy : kelmora_heat_capacity)(n, c, T, y, out[0], out[1]);
+        rc = (name[0] == 'e' ? kelmora_enthalpy : kelmora_heat_capacity)(NULL, n, c, T, y, out[0], out[1]);
     } else if (strcmp(name, "loading") == 0) {
         out[0] = result(&plhs[0], n * (size_t)c);
         if (derivatives) {
@@ -129,19 +129,19 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             out[2] = result(&plhs[2], n * (size_t)c);
             out[3] = result(&plhs[3], n * (size_t)(c * c));
         }
-        rc = kelmora_loading(n, c, T, P, y, out[0], out[1], out[2], out[3]);
+        rc = kelmora_loading(NULL, n, c, T, P, y, out[0], out[1], out[2], out[3]);
     } else if (strcmp(name, "mass_transfer") == 0) {
         out[0] = result(&plhs[0], n * (size_t)c);
         if (derivatives)
             out[1] = result(&plhs[1], n * (size_t)c);
-        rc = kelmora_mass_transfer(n, c, P, out[0], out[1]);
+        rc = kelmora_mass_transfer(NULL, n, c, P, out[0], out[1]);
     } else if (strcmp(name, "viscosity") == 0) {
         out[0] = result(&plhs[0], n);
         if (derivatives) {
             out[1] = result(&plhs[1], n);
             out[2] = result(&plhs[2], n * (size_t)c);
         }
-        rc = kelmora_viscosity(n, c, T, y, out[0], out[1], out[2]);
+        rc = kelmora_viscosity(NULL, n, c, T, y, out[0], out[1], out[2]);
     } else {
         mexErrMsgIdAndTxt("reference:arguments", "no function '%s'", name);
     }

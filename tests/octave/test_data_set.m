@@ -1,5 +1,6 @@
 function test_data_set()
-%TEST_DATA_SET  kelmora.data_set: the built-in data set, the 'DataSet' option, and release.
+%TEST_DATA_SET  kelmora.data_set: the built-in data set, the 'DataSet' option, release, and
+%   data sets read from files.
 ds = kelmora.data_set();
 assert(isa(ds, 'kelmora.DataSet'));
 assert(strcmp(ds.Name, 'hydrogen-nitrogen'));
@@ -23,7 +24,8 @@ expect_error(@() kelmora.loading(300, 5, [0.75 0.25], 'DataSet', ds), 'kelmora:d
 % Releasing a handle that is not open does nothing.
 kelmora.gateway('free', 12345);
 assert(kelmora.gateway('open') == 0);
-disp('test_data_set: the built-in data set and the option');
+file_data_sets();
+disp('test_data_set: the built-in data set, the option, and data sets read from files');
 end
 
 function compare_all(T, P, y, with, without, what)
@@ -53,4 +55,74 @@ for c = 1:size(cases, 1)
         end
     end
 end
+end
+
+
+function file_data_sets()
+% Data sets read from files: the default's own file gives the built-in bits; four components
+% made of the default's two, twice, give with mole fractions (a, b, 0, 0) the bits of the
+% two components at (a, b), since adding exact zeros changes no sum; a malformed file is
+% refused with the reader's one line; a data set is released when its last variable goes.
+data = getenv('KELMORA_TEST_DATA');
+work = getenv('KELMORA_TEST_WORKDIR');
+default_file = fullfile(data, 'hydrogen-nitrogen.toml');
+ds = kelmora.data_set(default_file);
+assert(kelmora.gateway('open') == 1);
+assert(strcmp(ds.Name, 'hydrogen-nitrogen') && isequal(ds.Components, {'hydrogen', 'nitrogen'}) && ds.Count == 2);
+rng(7);
+T = 250 + 150 * rand(50, 1);
+P = 30 * rand(1, 50);
+y = rand(50, 2);
+compare_all(T, P, y, {'DataSet', ds}, {}, 'the default''s file');
+
+text = fileread(default_file);
+first = strfind(text, '[[component]]');
+components = text(first(1):end);
+again = regexprep(components, 'name = "([a-z0-9-]+)"', 'name = "$1-2"');
+four_file = fullfile(work, 'four.toml');
+write_text(four_file, [strrep(text(1:first(1) - 1), 'name = "hydrogen-nitrogen"', 'name = "four"'), ...
+                       components, newline, again]);
+ds4 = kelmora.data_set(four_file);
+assert(kelmora.gateway('open') == 2);
+assert(strcmp(ds4.Name, 'four') && ds4.Count == 4);
+assert(isequal(ds4.Components, {'hydrogen', 'nitrogen', 'hydrogen-2', 'nitrogen-2'}));
+y4 = [y, zeros(50, 2)];
+check_bits(kelmora.viscosity(T, y4, 'DataSet', ds4), kelmora.viscosity(T, y), 'viscosity, (a, b, 0, 0)');
+check_bits(kelmora.enthalpy(T, y4, 'DataSet', ds4), kelmora.enthalpy(T, y), 'enthalpy, (a, b, 0, 0)');
+check_bits(kelmora.molecular_weight(y4, 'DataSet', ds4), kelmora.molecular_weight(y), 'molecular weight, (a, b, 0, 0)');
+q4 = kelmora.loading(T, P, y4, 'DataSet', ds4);
+q = kelmora.loading(T, P, y);
+check_bits(q4(:, :, 1:2), q, 'loadings of the first two, (a, b, 0, 0)');
+assert(isequal(size(kelmora.mass_transfer(5, 'DataSet', ds4)), [1 4]));
+h = kelmora.heat_of_adsorption();
+check_bits(kelmora.heat_of_adsorption(3, 'DataSet', ds4), [h, h(1)], ...
+           'heats of adsorption of three of four');
+% A count above the data set's is refused, whichever the data set.
+expect_error(@() kelmora.loading(T, P, [y4, y], 'DataSet', ds4), 'kelmora:count');
+expect_error(@() kelmora.loading(T, P, y4), 'kelmora:count');
+expect_error(@() kelmora.mass_transfer(5, 5, 'DataSet', ds4), 'kelmora:count');
+
+% A decimal comma, and a file that is not there: the reader's message, on one line.
+bad_file = fullfile(work, 'comma.toml');
+write_text(bad_file, regexprep(text, 'MTCK = [^\n]*', 'MTCK = 2,95', 'once'));
+err = expect_error(@() kelmora.data_set(bad_file), 'kelmora:dataSet');
+assert(~any(err.message == newline) && ~isempty(strfind(err.message, 'line')), err.message);
+err = expect_error(@() kelmora.data_set(fullfile(work, 'none.toml')), 'kelmora:dataSet');
+assert(~any(err.message == newline), err.message);
+assert(kelmora.gateway('open') == 2);
+
+% Released when the last variable holding it goes; a copy keeps it.
+copy = ds4;
+clear ds4
+assert(kelmora.gateway('open') == 2);
+check_bits(kelmora.viscosity(T, y4, 'DataSet', copy), kelmora.viscosity(T, y), 'a copy of the handle');
+clear copy ds
+assert(kelmora.gateway('open') == 0);
+end
+
+function write_text(path, text)
+f = fopen(path, 'w');
+assert(f >= 0, ['cannot write ' path]);
+fwrite(f, text);
+fclose(f);
 end
