@@ -1,9 +1,10 @@
-// The host library built with tests/fixtures/data/five.toml, opened by path
-// and called as a host calls it (packed arrays, output pool of sentinels),
-// against the reference evaluation of the model with that file's constants,
-// which support/data_set_constants.py read with Python's TOML reader: every
-// entry point, every count from -1 to one past the five components, random
-// states and edge states, in all four rounding modes, bit for bit.
+// The host libraries built with tests/fixtures/data/five.toml and
+// sixteen.toml, opened by path and called as a host calls them (packed
+// arrays, output pool of sentinels), against the reference evaluation of the
+// model with each file's constants, which support/data_set_constants.py read
+// with Python's TOML reader: every entry point, every count from -1 to one
+// past the file's components, random states and edge states, in all four
+// rounding modes, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -16,6 +17,7 @@
 
 #include "five_constants.hpp"
 #include "hydrogen_nitrogen_constants.hpp"
+#include "sixteen_constants.hpp"
 #include "support/bits.hpp"
 #include "support/correct_exp.hpp"
 #include "support/reference.hpp"
@@ -120,6 +122,12 @@ void check_library(const kr::Table& t, const std::string& file) {
 
 TEST(DataSetReference, AFiveComponentHostLibraryGivesTheModelsCorrectlyRoundedValues) {
     check_library(kr::five, KELMORA_FIVE_LIBRARY);
+}
+
+// The most components a data set holds (tests/fixtures/data/sixteen.toml).
+TEST(DataSetReference, ASixteenComponentHostLibraryGivesTheModelsCorrectlyRoundedValues) {
+    ASSERT_EQ(kr::sixteen.n, 16);
+    check_library(kr::sixteen, KELMORA_SIXTEEN_LIBRARY);
 }
 
 // The same reference with the default file's constants, read the same way,
