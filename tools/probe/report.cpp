@@ -250,6 +250,7 @@ private:
         case Cell::Kind::Boolean: line_ += c.flag ? "true" : "false"; break;
         case Cell::Kind::Real: append_csv_real(line_, c.reals[0]); break;
         case Cell::Kind::Reals:
+        case Cell::Kind::Named:  // the values alone: the header names the columns
             for (std::size_t k = 0; k < c.n && k < fields; ++k) {
                 if (k) line_ += ',';
                 append_csv_real(line_, c.reals[k]);
@@ -267,13 +268,6 @@ private:
             }
             line_ += std::to_string(c.state.count);
             used = 3 + c.state.fractions;
-            break;
-        case Cell::Kind::Named:
-            for (std::size_t k = 0; k < c.n && k < fields; ++k) {
-                if (k) line_ += ',';
-                append_csv_real(line_, c.reals[k]);
-            }
-            used = std::max<std::size_t>(c.n, 1);
             break;
         }
         for (; used < fields; ++used) line_ += ',';
