@@ -107,25 +107,4 @@ inline Pair two_lanes(Pair x) {
 inline Pair exp(Pair x) { return detail::two_lanes<false>(x); }
 inline Pair exp10(Pair x) { return detail::two_lanes<true>(x); }
 
-// y[i] = e^x[i] and 10^x[i] for i < count, count 1 or 2 (two lanes at once).
-inline void exp_each(const double* x, double* y, std::int64_t count) {
-    if (count == 2) {
-        const Pair p = exp(Pair{x[0], x[1]});
-        y[0] = p.first;
-        y[1] = p.second;
-    } else if (count == 1) {
-        y[0] = exp(x[0]);
-    }
-}
-
-inline void exp10_each(const double* x, double* y, std::int64_t count) {
-    if (count == 2) {
-        const Pair p = exp10(Pair{x[0], x[1]});
-        y[0] = p.first;
-        y[1] = p.second;
-    } else if (count == 1) {
-        y[0] = exp10(x[0]);
-    }
-}
-
 }  // namespace kelmora::math

@@ -246,6 +246,18 @@ def _result(a: np.ndarray) -> Result:
     return a[()] if a.ndim == 0 else a
 
 
+def _one_state(y: npt.ArrayLike, data_set: Optional[_data_set.DataSet],
+               *numbers: Optional[float]) -> Tuple[Optional[Tuple[ctypes.Array, int]], object, int]:
+    """One state's fractions and count for the call through ctypes buffers (None unless every
+    number is a plain Python number and y a short sequence of them within the data set's
+    count), the data set's handle and its count."""
+    fast = None if any(n is None for n in numbers) else _fractions(y)
+    ds, limit = _data_set.handle(data_set)
+    if fast is not None and fast[1] > limit:
+        fast = None
+    return fast, ds, limit
+
+
 def molecular_weight(y: npt.ArrayLike, data_set: Optional[_data_set.DataSet] = None) -> Result:
     """Mean molecular weight of the mixture, g/mol: sum over j of y[..., j] MOLWT(j).
 
@@ -253,10 +265,7 @@ def molecular_weight(y: npt.ArrayLike, data_set: Optional[_data_set.DataSet] = N
     2 nitrogen) on the last axis; not normalised. data_set: a kelmora.DataSet, None for the
     built-in one. Returns an array of shape y.shape[:-1].
     """
-    fast = _fractions(y)
-    ds, limit = _data_set.handle(data_set)
-    if fast is not None and fast[1] > limit:
-        fast = None
+    fast, ds, limit = _one_state(y, data_set)
     if fast is not None:
         mw1 = _One()
         status = _lib().molecular_weight(ds, 1, fast[1], fast[0], mw1)
@@ -298,10 +307,7 @@ def heat_of_adsorption(count: int = _ALL, data_set: Optional[_data_set.DataSet] 
 def _thermal(function_name: str, T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool,
              data_set: Optional[_data_set.DataSet]) -> Tuple[Result, Optional[Result]]:
     t = _number(T)
-    fast = None if t is None else _fractions(y)
-    ds, limit = _data_set.handle(data_set)
-    if fast is not None and fast[1] > limit:
-        fast = None
+    fast, ds, limit = _one_state(y, data_set, t)
     if fast is not None:
         value1, slope1 = _One(), (_One() if derivatives else None)
         status = getattr(_lib(), function_name)(ds, 1, fast[1], _One(t), fast[0], value1, slope1)
@@ -361,10 +367,7 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: b
     if derivatives is not False and derivatives is not True:
         derivatives = _flag(derivatives)
     t, p = _number(T), _number(P)
-    fast = None if t is None or p is None else _fractions(y)
-    ds, limit = _data_set.handle(data_set)
-    if fast is not None and fast[1] > limit:
-        fast = None
+    fast, ds, limit = _one_state(y, data_set, t, p)
     if fast is not None:
         ys, c = fast
         out = _DOUBLES[c]
@@ -438,10 +441,7 @@ def viscosity(T: npt.ArrayLike, y: npt.ArrayLike, derivatives: bool = False,
     if derivatives is not False and derivatives is not True:
         derivatives = _flag(derivatives)
     t = _number(T)
-    fast = None if t is None else _fractions(y)
-    ds, limit = _data_set.handle(data_set)
-    if fast is not None and fast[1] > limit:
-        fast = None
+    fast, ds, limit = _one_state(y, data_set, t)
     if fast is not None:
         ys, c = fast
         mu1 = _One()
