@@ -2,6 +2,7 @@
 # status, what it prints and where. Called by CTest with
 #   -DPROBE=<program> [-DEMULATOR=<runner>] -DLIBRARY=<library file>
 #   -DINCOMPLETE=<library> -DNUDGED=<library> -DWORKDIR=<scratch folder>
+#   -DFIVE=<a host library built with the five-component fixtures/data/five.toml>
 #   -DTARGET_SYSTEM=<Linux|Windows> (the system the probe is built for, run
 #   natively or under an emulator; a script's own LINUX and WIN32 describe the
 #   machine running it)
@@ -127,6 +128,36 @@ probe_case(NAME "info" EXIT 0 ARGS info --library ${LIBRARY}
     STDOUT "data set: hydrogen-nitrogen" "SHA-256: [0-9a-f]+" "1 +hydrogen" "2 +nitrogen" "2 components")
 probe_case(NAME "info of a library that records no data set" EXIT 1 ARGS info --library ${NUDGED}
     STDOUT "data set: not recorded" "0 components")
+# A library of another gas: its five components, as the library file records
+# them, name the fractions, the values and the columns.
+set(five_names "hydrogen, methane, carbon-monoxide, carbon-dioxide, nitrogen")
+probe_case(NAME "five components, default state" EXIT 0 ARGS --library ${FIVE} NO_STDERR
+    STDOUT "\nstate: T = 300 K, P = 5, y = 0\\.75,0\\.25,0,0,0, count = 5\n"
+           "\ncomponents: hydrogen 0\\.75, methane 0\\.25, carbon-monoxide 0, carbon-dioxide 0, nitrogen 0\n"
+           "QUORAX_PUGDH +heat of adsorption +hydrogen -8, methane -19, carbon-monoxide -16\\.5, carbon-dioxide -26, nitrogen -21 ")
+probe_case(NAME "five components, five fractions, json" EXIT 0 NO_STDERR
+    ARGS --library ${FIVE} --composition 0.5,0.2,0.1,0.1,0.1 --format json
+    STDOUT "\"state\": \\{\"temperature\": 300, \"pressure\": 5, \"composition\": \\[0\\.5, 0\\.2, 0\\.1, 0\\.1, 0\\.1\\], \"count\": 5\\}"
+           "\"components\": \\{\"hydrogen\": 0\\.5, \"methane\": 0\\.2, \"carbon-monoxide\": 0\\.1, \"carbon-dioxide\": 0\\.1, \"nitrogen\": 0\\.1\\}"
+           "\n  \"QUORAX_PUGISOPP\": \\{\"hydrogen\": [-0-9.e]+, \"methane\": [-0-9.e]+, \"carbon-monoxide\": [-0-9.e]+, \"carbon-dioxide\": [-0-9.e]+, \"nitrogen\": [-0-9.e]+\\},\n"
+           "\n  \"QUORAX_PUGDH\": \\{\"hydrogen\": -8, \"methane\": -19, \"carbon-monoxide\": -16\\.5, \"carbon-dioxide\": -26, \"nitrogen\": -21\\},\n")
+probe_case(NAME "five components, a sixth fraction" EXIT 2 NO_STDOUT
+    ARGS --library ${FIVE} --composition 0.5,0.2,0.1,0.1,0.05,0.05
+    STDERR "^kelmora-probe: --composition: '0\\.5,0\\.2,0\\.1,0\\.1,0\\.05,0\\.05' must be 5 mole fractions Y1,\\.\\.\\.,Y5 \\(${five_names}\\)\n$")
+probe_case(NAME "five components, two fractions" EXIT 2 NO_STDOUT ARGS --library ${FIVE} --composition 0.5,0.5
+    STDERR "must be 5 mole fractions")
+probe_case(NAME "five components, sweep columns" EXIT 0 NO_STDERR
+    ARGS sweep --library ${FIVE} --temperature 300:310:10 --composition 0.5,0.2,0.1,0.1,0.1 --count 3 --format csv
+    STDOUT "^T,P,mw,dh_hydrogen,dh_methane,dh_carbon-monoxide,h,cp,q_hydrogen,q_methane,q_carbon-monoxide,k_hydrogen,k_methane,k_carbon-monoxide,mu\n300,5,"
+           "\n310,5,[^\n]*\n$")
+probe_case(NAME "five components, a count past them" EXIT 0 ARGS --library ${FIVE} --count 6 --format csv
+    STDOUT "\nQUORAX_PUGISOPP,equilibrium loading,[^,]*,nan,nan,nan,nan,nan\n")
+probe_case(NAME "five components, no derivatives of the built-in gas" EXIT 2 NO_STDOUT
+    ARGS sweep --library ${FIVE} --derivatives STDERR "--derivatives: the array library's built-in data set")
+probe_case(NAME "more than sixteen fractions" EXIT 2 NO_STDOUT
+    ARGS --composition 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1 STDERR "has more than 16 mole fractions")
+probe_case(NAME "state of a library that records no data set" EXIT 0 ARGS --library ${NUDGED} NO_STDERR
+    STDOUT "\nstate: T = 300 K, P = 5, y = 0\\.75,0\\.25, count = 2\ndata set: not recorded; the components are taken to be hydrogen, nitrogen\n")
 probe_case(NAME "compare a build with itself" EXIT 0 ARGS compare ${LIBRARY} ${LIBRARY} --format csv
     IDENTICAL QUORAX_PUAVMOLW QUORAX_PUGDH QUORAX_PUGENTHM QUORAX_PUGHCAPMCV QUORAX_PUGISOPP
               QUORAX_PUGMTC QUORAX_PUGVISC QUORAX_PUMOLWTS)

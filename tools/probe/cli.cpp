@@ -54,13 +54,24 @@ Range parse_range(std::string_view option, std::string_view text, bool ranges_al
     return r;
 }
 
-void parse_composition(std::string_view text, State& s) {
-    const auto comma = text.find(',');
-    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
-        throw UsageError("--composition: '" + std::string(text) +
-                         "' must be two mole fractions Y1,Y2 (hydrogen, nitrogen)");
-    s.y[0] = number("--composition", text.substr(0, comma));
-    s.y[1] = number("--composition", text.substr(comma + 1));
+// The fractions are checked against the library's components once it is
+// loaded; here only that there are at most as many as a data set has.
+void parse_composition(std::string_view text, Options& o) {
+    std::size_t n = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const auto comma = text.find(',', from);
+        if (n == kMaxComponents)
+            throw UsageError("--composition: '" + std::string(text) + "' has more than " +
+                             std::to_string(kMaxComponents) + " mole fractions");
+        const std::string_view part =
+            text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+        o.state.y[n++] = number("--composition", part);
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+    }
+    o.composition = std::string(text);
+    o.composition_fractions = n;
 }
 
 // A picture's file name ends in .svg or .png (in any case).
@@ -213,7 +224,7 @@ Options parse_command_line(int argc, char** argv) {
             o.pressure = parse_range(option, value, ranges);
             o.pressure_given = true;
         } else if (name == "--composition" && state_mode) {
-            parse_composition(value, o.state);
+            parse_composition(value, o);
         } else if (name == "--count" && state_mode) {
             bool out_of_range = false;
             const auto n = parse_integer(value, &out_of_range);
@@ -222,6 +233,7 @@ Options parse_command_line(int argc, char** argv) {
                                  "' is out of range (a count is from -9223372036854775808 to 9223372036854775807)");
             if (!n) throw UsageError("--count: '" + std::string(value) + "' is not a whole number");
             o.state.count = *n;
+            o.count_given = true;
         } else if (name == "--max-ulps" && o.mode == Mode::Compare) {
             const auto n = parse_integer(value);
             if (!n || *n < 0)
@@ -266,6 +278,31 @@ Options parse_command_line(int argc, char** argv) {
     return o;
 }
 
+std::string joined_names(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+State with_components(const Options& o, const std::vector<std::string>& names) {
+    State s = o.state;
+    const std::size_t n = names.size();
+    s.fractions = n;
+    if (!o.count_given) s.count = std::int64_t(n);
+    if (o.composition_fractions == 0) {
+        for (std::size_t j = 0; j < kMaxComponents; ++j) s.y[j] = n == 1 ? (j == 0 ? 1.0 : 0.0) : State{}.y[j];
+        return s;
+    }
+    if (o.composition_fractions != n) {
+        std::string fractions = n == 1 ? "one mole fraction Y1" : n == 2 ? "two mole fractions Y1,Y2"
+                                                               : std::to_string(n) + " mole fractions Y1,...,Y" +
+                                                                     std::to_string(n);
+        throw UsageError("--composition: '" + o.composition + "' must be " + fractions + " (" +
+                         joined_names(names) + ")");
+    }
+    return s;
+}
+
 const char* usage_text() {
     return R"(usage:
   kelmora-probe [--library PATH] [--temperature K] [--pressure P]
@@ -299,6 +336,11 @@ const char* usage_text() {
       SVG or PNG by its extension (default size 1280,800); --reference adds
       the reference data points of viscosity or heat-capacity for a pure
       gas (--composition 1,0 or 0,1)
+The components are those of the library's data set (see info): --composition
+gives one mole fraction per component, Y1,...,YN (default 0.75,0.25 and 0 for
+any further one), --count is 1 to N (default N; a larger count is passed on,
+and answered with NaNs), and a gas other than the default's is named by its
+components in the reports' heads, columns, JSON keys and plot legends.
 The mode may stand anywhere among the options. --check names on stderr, one
 line each, every state with T <= 0, P < 0, a mole fraction outside [0, 1] or
 fractions not summing to 1; it changes no result. The model states no unit

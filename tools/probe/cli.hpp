@@ -35,6 +35,11 @@ struct Options {
     Range temperature{300.0, 300.0, 1.0};
     Range pressure{5.0, 5.0, 1.0};
     State state;  // temperature and pressure taken from the ranges' starts
+    // --composition as given and its number of fractions (0: not given),
+    // checked against the library's components by with_components().
+    std::string composition;
+    std::size_t composition_fractions = 0;
+    bool count_given = false;  // without --count, the count is the library's number of components
     Format format = Format::Text;
     std::uint64_t max_ulps = 0;
     // plot, and compare --plot
@@ -54,6 +59,14 @@ enum class Picture { Svg, Png };
 Picture picture_format(const std::string& file);
 
 Options parse_command_line(int argc, char** argv);
+
+// The state of the options for a library of these components: the
+// composition given must have one fraction per component; without one, the
+// default composition (0.75, 0.25, and 0 for any further component; 1 for
+// a single component).
+State with_components(const Options& o, const std::vector<std::string>& names);
+// "hydrogen, nitrogen"
+std::string joined_names(const std::vector<std::string>& names);
 const char* usage_text();
 
 }  // namespace kelmora::probe

@@ -1,6 +1,7 @@
 #include "library.hpp"
 
 #include <fstream>
+#include <iterator>
 
 #include "cli.hpp"
 
@@ -66,6 +67,65 @@ EntryPoints resolve(const host::Library& lib, const std::string& path) {
         if (!fns[i]) throw UsageError(path + ": " + kEntryPoints[i].name + " is not exported");
     }
     return fns;
+}
+
+Outputs evaluate(kelmora_entry_fn* fn, const EntryPoint& e, const State& s) {
+    const std::size_t n = s.fractions;
+    double rin[kMaxComponents + 2];
+    rin[0] = s.P;
+    for (std::size_t j = 0; j < n; ++j) rin[1 + j] = s.y[j];
+    rin[1 + n] = s.T;
+    const std::int64_t iin[4] = {s.count, s.count, s.count, s.count};
+    // T, P, y at RIN(N+2), RIN(1), RIN(2); the heat of adsorption's other
+    // positions point at RIN(1).
+    const std::int64_t positions[6] = {std::int64_t(n) + 2, 1, 2, 1, 1, 1};
+    static constexpr std::int64_t kCompositionPosition[1] = {2};
+    static constexpr std::int64_t kOutputPosition = 3;
+    double rout[kOutputPosition - 1 + kMaxOutputs + 2];  // and two places past the last output
+    for (double& v : rout) v = host::unwritten_value();
+    fn(rin, iin, rout, nullptr, e.composition_first ? kCompositionPosition : positions, &kOutputPosition, nullptr);
+    Outputs out;
+    out.n = outputs_for(e, s.count, n);
+    for (std::size_t k = 0; k < out.n; ++k) out.v[k] = rout[kOutputPosition - 1 + k];
+    return out;
+}
+
+DataSetRecord read_record(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DataSetRecord r;
+    const std::string mark = "kelmora data set\nname: ";
+    const std::size_t at = bytes.find(mark);
+    if (at == std::string::npos) return r;
+    const std::size_t end = bytes.find('\0', at);
+    const std::string text = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t line = 0;
+    while (line < text.size()) {
+        const std::size_t next = text.find('\n', line);
+        const std::string l = text.substr(line, next == std::string::npos ? std::string::npos : next - line);
+        line = next == std::string::npos ? text.size() : next + 1;
+        if (l.rfind("name: ", 0) == 0) r.name = l.substr(6);
+        if (l.rfind("sha256: ", 0) == 0) r.sha256 = l.substr(8);
+        if (l.rfind("components: ", 0) == 0) {
+            std::size_t from = 12;
+            while (from < l.size()) {
+                std::size_t space = l.find(' ', from);
+                if (space == std::string::npos) space = l.size();
+                r.components.push_back(l.substr(from, space - from));
+                from = space + 1;
+            }
+        }
+    }
+    r.found = !r.name.empty() && !r.sha256.empty() && !r.components.empty() &&
+              r.components.size() <= kMaxComponents;
+    return r;
+}
+
+std::vector<std::string> component_names(const std::string& path, bool& recorded) {
+    const DataSetRecord r = read_record(path);
+    recorded = r.found;
+    if (r.found) return r.components;
+    return {kDefaultComponents[0], kDefaultComponents[1]};
 }
 
 }  // namespace kelmora::probe

@@ -1,6 +1,7 @@
 // The single-library modes: one state, a sweep, the export check.
 #include "modes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,7 +26,23 @@ Field library_field(const std::string& path) {
     return {"library", "library", Cell::of_text(path)};
 }
 
-std::string composition_text(const State& s) { return shortest(s.y[0]) + "," + shortest(s.y[1]); }
+// The default gas's data set lays its reports out as they always were; any
+// other names its components in the head ("components: methane 0.2, ...").
+bool default_components(const std::vector<std::string>& names) {
+    return names == std::vector<std::string>{kDefaultComponents[0], kDefaultComponents[1]};
+}
+
+// CSV: value1, value2, ... for as many values as an entry point writes.
+std::vector<std::string> value_headers(std::size_t components) {
+    std::vector<std::string> headers;
+    for (std::size_t k = 1; k <= std::max<std::size_t>(components, 2); ++k) headers.push_back("value" + std::to_string(k));
+    return headers;
+}
+
+void add_components(Table& table, const std::vector<std::string>& names, const State& s, bool recorded) {
+    if (!recorded) table.head.push_back({"data_set", "data set", Cell::of_text(kNotRecorded)});
+    if (!default_components(names)) table.head.push_back({"components", "components", Cell::named(names, s.y)});
+}
 
 // The fractions' sum may differ from 1 by a few roundings of fractions given
 // to 16 digits.
@@ -38,9 +55,11 @@ void check_state(const State& s, bool uses_pressure) {
     auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
     if (!(s.T > 0)) add("T = " + shortest(s.T) + " K is not above 0");
     if (uses_pressure && !(s.P >= 0)) add("P = " + shortest(s.P) + " is negative");
-    const int n = s.count == 1 ? 1 : 2;
+    // The fractions the count reads; a count outside 1 to N reads none, and
+    // all N are checked.
+    const std::size_t n = s.count >= 1 && std::uint64_t(s.count) < s.fractions ? std::size_t(s.count) : s.fractions;
     double sum = 0;
-    for (int j = 0; j < n; ++j) {
+    for (std::size_t j = 0; j < n; ++j) {
         if (!(s.y[j] >= 0 && s.y[j] <= 1))
             add("y" + std::to_string(j + 1) + " = " + shortest(s.y[j]) + " is outside [0, 1]");
         sum += s.y[j];
@@ -54,24 +73,28 @@ int run_state(const Options& o, Sink& out) {
     const host::Library lib = load_one(o);
     const std::string path = lib.path();  // the file the loader mapped
     const EntryPoints fns = resolve(lib, path);
+    bool recorded = true;
+    const std::vector<std::string> names = component_names(path, recorded);
+    const State state = with_components(o, names);
 
     Table table;
-    table.head = {library_field(path), {"state", "state", Cell::of_state(o.state)}};
+    table.head = {library_field(path), {"state", "state", Cell::of_state(state)}};
+    add_components(table, names, state, recorded);
     table.columns = {
         {"entry point", 17, {"entry_point"}, "name"},
         {"property", 44, {"property"}, ""},
         {"", 0, {"unit"}, ""},
-        {"value(s)", 44, {"value1", "value2"}, "values"},
+        {"value(s)", 44, value_headers(names.size()), "values"},
         {"unit", 0, {}, ""},
     };
-    if (o.check) check_state(o.state);
+    if (o.check) check_state(state);
     table.rows_key = "results";
     table.json_rows = JsonRows::Keyed;
 
     TableOutput output = begin_table(o.format, out, table);
     std::vector<Cell>& row = output.row;
     for (std::size_t e = 0; e < kEntryCount; ++e) {
-        const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
+        const Outputs r = evaluate(fns[e], kEntryPoints[e], state);
         row[0] = Cell::of_text(kEntryPoints[e].name);
         // The unit (CSV), and in text the viscosity's caveat beside it.
         const char* unit = unit_of(kEntryPoints[e]);
@@ -79,7 +102,10 @@ int run_state(const Options& o, Sink& out) {
         const bool viscosity = std::string(kEntryPoints[e].column) == "mu";
         row[1] = Cell::of_text(kEntryPoints[e].property);
         row[2] = Cell::of_text(unit_shown);
-        row[3] = Cell::of_reals(r.v, r.n);
+        // Per-component values by component name, in any other gas's report.
+        row[3] = kEntryPoints[e].output == Output::PerComponent && !default_components(names)
+                     ? Cell::named(std::vector<std::string>(names.begin(), names.begin() + std::ptrdiff_t(r.n)), r.v)
+                     : Cell::of_reals(r.v, r.n);
         row[4] = Cell::of_text(viscosity ? unit_shown + " (" + kViscosityCaveat + ")" : unit_shown);
         output.write_row();
     }
@@ -93,6 +119,15 @@ int run_sweep(const Options& o, Sink& out) {
     const host::Library lib = load_one(o);
     const std::string path = lib.path();  // the file the loader mapped
     const EntryPoints fns = resolve(lib, path);
+    bool recorded = true;
+    const std::vector<std::string> names = component_names(path, recorded);
+    const State state = with_components(o, names);
+    const bool default_gas = default_components(names);
+    // The derivatives come from the array library's built-in data set, the
+    // default gas's.
+    if (o.derivatives && !default_gas)
+        throw UsageError("--derivatives: the array library's built-in data set is the default gas's "
+                         "(hydrogen, nitrogen); " + path + " holds " + joined_names(names));
 
     // One column per output that the count gives. Text columns are 23
     // characters wide: every number but the rarest (a negative one with a
@@ -108,26 +143,28 @@ int run_sweep(const Options& o, Sink& out) {
     Table table;
     table.columns = {{"T", kNumberWidth, {"T"}, "T", kUnits.temperature},
                      {"P", kNumberWidth, {"P"}, "P", unit_text(kUnits.pressure)}};
-    const double composition[2] = {o.state.y[0], o.state.y[1]};
     table.head = {
         library_field(path),
-        {"", "composition", Cell::of_text(composition_text(o.state))},
-        {"composition", "", Cell::of_reals(composition, 2), false},
-        {"count", "count", Cell::integer(o.state.count)},
+        {"", "composition", Cell::of_text(text_fractions(state))},
+        {"composition", "", Cell::of_reals(state.y, state.fractions), false},
+        {"count", "count", Cell::integer(state.count)},
     };
+    add_components(table, names, state, recorded);
     const bool text = o.format == Format::Text;
     for (std::size_t e = 0; e < kEntryCount; ++e) {
-        const std::size_t n = outputs_for(kEntryPoints[e], o.state.count);
+        const std::size_t n = outputs_for(kEntryPoints[e], state.count, state.fractions);
         const std::string column = kEntryPoints[e].column;
         const char* unit = unit_of(kEntryPoints[e]);
         const bool constant = column == "mw" || column == "dh";
         if (text && constant && n > 0) {
-            const Outputs r = evaluate(fns[e], kEntryPoints[e], o.state);
+            const Outputs r = evaluate(fns[e], kEntryPoints[e], state);
             table.head.push_back({"", column + " (" + unit_text(unit) + ")", Cell::of_reals(r.v, r.n)});
         }
         for (std::size_t k = 0; k < n; ++k) {
             std::string name = column;
-            if (kEntryPoints[e].output == Output::PerComponent) name += std::to_string(k + 1);
+            // q1, q2 for the default gas; q_methane, ... for any other.
+            if (kEntryPoints[e].output == Output::PerComponent)
+                name += default_gas ? std::to_string(k + 1) : "_" + names[k];
             table.columns.push_back({text && constant ? "" : name, kNumberWidth, {name}, name,
                                      unit ? unit_text(unit) : ""});
             sources.push_back({e, k});
@@ -143,7 +180,7 @@ int run_sweep(const Options& o, Sink& out) {
         const std::string array_path = array_lib.path();
         array = resolve_array(array_lib, array_path);
         table.head.push_back({"array_library", "array library", Cell::of_text(array_path)});
-        for (const std::string& name : derivative_columns(o.state.count))
+        for (const std::string& name : derivative_columns(state.count))
             table.columns.push_back({name, kNumberWidth, {name}, name, derivative_unit(name)});
     }
 
@@ -153,7 +190,7 @@ int run_sweep(const Options& o, Sink& out) {
     // Progress only where the rows go elsewhere than the terminal.
     host::Progress progress("kelmora-probe sweep", "states", std::uint64_t(n_temperatures) * n_pressures, false,
                             !host::is_terminal(1));
-    State s = o.state;
+    State s = state;
     for (std::size_t i = 0; i < n_temperatures; ++i) {
         s.T = o.temperature.at(i);
         for (std::size_t j = 0; j < n_pressures; ++j) {
@@ -228,50 +265,6 @@ int run_exports(const Options& o, Sink& out) {
     output.end({{"", "", Cell::of_text(verdict)}});
     return ok ? 0 : 1;
 }
-
-namespace {
-
-// What a library file records of its data set: the text that follows
-// "kelmora data set\n" (lines "name: ...", "components: ...",
-// "sha256: ..."), found in the file's bytes, without loading or calling
-// anything of it.
-struct DataSetRecord {
-    bool found = false;
-    std::string name, sha256;
-    std::vector<std::string> components;
-};
-
-DataSetRecord read_record(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DataSetRecord r;
-    const std::string mark = "kelmora data set\nname: ";
-    const std::size_t at = bytes.find(mark);
-    if (at == std::string::npos) return r;
-    const std::size_t end = bytes.find('\0', at);
-    const std::string text = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    std::size_t line = 0;
-    while (line < text.size()) {
-        const std::size_t next = text.find('\n', line);
-        const std::string l = text.substr(line, next == std::string::npos ? std::string::npos : next - line);
-        line = next == std::string::npos ? text.size() : next + 1;
-        if (l.rfind("name: ", 0) == 0) r.name = l.substr(6);
-        if (l.rfind("sha256: ", 0) == 0) r.sha256 = l.substr(8);
-        if (l.rfind("components: ", 0) == 0) {
-            std::size_t from = 12;
-            while (from < l.size()) {
-                std::size_t space = l.find(' ', from);
-                if (space == std::string::npos) space = l.size();
-                r.components.push_back(l.substr(from, space - from));
-                from = space + 1;
-            }
-        }
-    }
-    r.found = !r.name.empty() && !r.sha256.empty() && !r.components.empty();
-    return r;
-}
-
-}  // namespace
 
 int run_info(const Options& o, Sink& out) {
     const host::Library lib = load_one(o);

@@ -13,6 +13,7 @@
 #include "modes.hpp"
 #include "numbers.hpp"
 #include "reference_data.hpp"
+#include "report.hpp"
 #include "units.hpp"
 
 namespace kelmora::probe {
@@ -46,7 +47,6 @@ const Property kProperties[] = {
      false},
 };
 
-const char* const kComponentNames[] = {"hydrogen", "nitrogen"};
 
 // --reference: the reference points of the property for the pure gas the
 // composition names, in the library's unit, within the temperature axis.
@@ -60,6 +60,9 @@ ReferencePoints reference_points(const Property& property, const State& s, const
     const bool viscosity = std::strcmp(property.name, "viscosity") == 0;
     if (!viscosity && std::strcmp(property.name, "heat-capacity") != 0)
         throw UsageError("--reference: reference data are drawn for viscosity and heat-capacity only");
+    if (s.fractions != 2)
+        throw UsageError("--reference: the reference data are for hydrogen and nitrogen, the default gas; "
+                         "the library has " + std::to_string(s.fractions) + " components");
     const int component = s.y[0] == 1.0 && s.y[1] == 0.0 ? 1 : s.y[0] == 0.0 && s.y[1] == 1.0 ? 2 : 0;
     if (component == 0)
         throw UsageError("--reference: the reference data are for a pure gas: give --composition 1,0 "
@@ -87,7 +90,7 @@ ReferencePoints reference_points(const Property& property, const State& s, const
     }
     if (r.points == 0)
         throw UsageError("--temperature: no reference point lies in the range; the references give " +
-                         std::string(kComponentNames[component - 1]) + " " + property.name + " from " +
+                         std::string(kDefaultComponents[component - 1]) + " " + property.name + " from " +
                          shortest(first) + " to " + shortest(last) + " K");
     return r;
 }
@@ -192,10 +195,17 @@ int run_plot(const Options& o, Sink& out) {
         throw UsageError("--" + std::string(variable) + ": " + property.name + " does not depend on the " +
                          variable + "; give one value");
     }
+    const host::Library lib = load_library_or_own(o.library);
+    const std::string path = lib.path();
+    const EntryPoints fns = resolve(lib, path);
+    bool recorded = true;
+    const std::vector<std::string> names = component_names(path, recorded);
+    const State state = with_components(o, names);
+
     const std::size_t e = entry_index(property.entry);
-    const std::size_t per_state = outputs_for(kEntryPoints[e], o.state.count);
+    const std::size_t per_state = outputs_for(kEntryPoints[e], state.count, state.fractions);
     if (per_state == 0)
-        throw UsageError("--count: a count of " + std::to_string(o.state.count) +
+        throw UsageError("--count: a count of " + std::to_string(state.count) +
                          " gives no value to draw");
     if (family.count() * per_state > kMaxCurves)
         throw UsageError("plot: more than " + std::to_string(kMaxCurves) + " curves");
@@ -204,14 +214,10 @@ int run_plot(const Options& o, Sink& out) {
                          " points; take larger steps");
 
     ReferencePoints reference;
-    if (o.reference) reference = reference_points(property, o.state, x);
-
-    const host::Library lib = load_library_or_own(o.library);
-    const std::string path = lib.path();
-    const EntryPoints fns = resolve(lib, path);
+    if (o.reference) reference = reference_points(property, state, x);
 
     std::vector<Curve> curves;
-    State s = o.state;
+    State s = state;
     for (std::size_t f = 0; f < family.count(); ++f) {
         const double v = family.at(f);
         // The other variable, where the property depends on it.
@@ -221,7 +227,7 @@ int run_plot(const Options& o, Sink& out) {
         const std::size_t first = curves.size();
         for (std::size_t k = 0; k < per_state; ++k) {
             std::string title = kEntryPoints[e].output == Output::PerComponent
-                                    ? std::string(k < 2 ? kComponentNames[k] : "component")
+                                    ? names[k]
                                     : (o.reference || which.empty() ? "kelmora" : "");
             if (!which.empty()) title += (title.empty() ? "" : ", ") + which;
             Curve c;
@@ -245,8 +251,8 @@ int run_plot(const Options& o, Sink& out) {
 
     const bool viscosity = std::strcmp(property.name, "viscosity") == 0;
     const std::string title =
-        o.title.empty() ? std::string(kEntryPoints[e].property) + ", y = " + shortest(o.state.y[0]) + "," +
-                              shortest(o.state.y[1]) + " (" + file_name(path) + ")"
+        o.title.empty() ? std::string(kEntryPoints[e].property) + ", y = " + text_fractions(state) + " (" +
+                              file_name(path) + ")"
                         : o.title;
     // The viscosity's caveat stays on every picture of it, under any title.
     std::string script = script_head(o, title, viscosity ? kViscosityCaveat : "");
@@ -284,7 +290,7 @@ int run_plot(const Options& o, Sink& out) {
     script += "\n";
 
     draw_with_gnuplot(script, o.plot_file);
-    out.write("library: " + path + "\npicture: " + o.plot_file + " (" + std::to_string(curves.size()) +
+    out.write("library: " + path + (recorded ? "" : std::string("\ndata set: ") + kNotRecorded) + "\npicture: " + o.plot_file + " (" + std::to_string(curves.size()) +
               (curves.size() == 1 ? " curve" : " curves") + ", " + std::to_string(points) +
               " points" +
               (o.reference ? "; " + std::to_string(reference.points) + " reference points" : "") +

@@ -40,8 +40,15 @@ Cell Cell::boolean(bool b) {
 
 Cell Cell::of_reals(const double* v, std::size_t n) {
     Cell c = of_kind(Kind::Reals);
-    c.n = std::min<std::size_t>(n, 2);
+    c.n = std::min<std::size_t>(n, kMaxOutputs);
     for (std::size_t k = 0; k < c.n; ++k) c.reals[k] = v[k];
+    return c;
+}
+
+Cell Cell::named(const std::vector<std::string>& names, const double* v) {
+    Cell c = of_reals(v, names.size());
+    c.kind = Kind::Named;
+    c.names.assign(names.begin(), names.begin() + std::ptrdiff_t(c.n));
     return c;
 }
 
@@ -51,9 +58,18 @@ Cell Cell::of_state(const State& s) {
     return c;
 }
 
+std::string text_fractions(const State& s) {
+    std::string out;
+    for (std::size_t j = 0; j < s.fractions; ++j) {
+        if (j) out += ',';
+        append_shortest(out, s.y[j]);
+    }
+    return out;
+}
+
 std::string text_state(const State& s) {
-    return "T = " + shortest(s.T) + " K, P = " + shortest(s.P) + ", y = " + shortest(s.y[0]) +
-           "," + shortest(s.y[1]) + ", count = " + std::to_string(s.count);
+    return "T = " + shortest(s.T) + " K, P = " + shortest(s.P) + ", y = " + text_fractions(s) +
+           ", count = " + std::to_string(s.count);
 }
 
 namespace {
@@ -79,6 +95,13 @@ void append_text(std::string& out, const Cell& c) {
         }
         break;
     case Cell::Kind::State: out += text_state(c.state); break;
+    case Cell::Kind::Named:
+        for (std::size_t k = 0; k < c.n; ++k) {
+            if (k) out += ", ";
+            out += c.names[k] + ' ';
+            append_shortest(out, c.reals[k]);
+        }
+        break;
     }
 }
 
@@ -227,6 +250,7 @@ private:
         case Cell::Kind::Boolean: line_ += c.flag ? "true" : "false"; break;
         case Cell::Kind::Real: append_csv_real(line_, c.reals[0]); break;
         case Cell::Kind::Reals:
+        case Cell::Kind::Named:  // the values alone: the header names the columns
             for (std::size_t k = 0; k < c.n && k < fields; ++k) {
                 if (k) line_ += ',';
                 append_csv_real(line_, c.reals[k]);
@@ -238,12 +262,12 @@ private:
             line_ += ',';
             append_shortest(line_, c.state.P);
             line_ += ',';
-            append_shortest(line_, c.state.y[0]);
-            line_ += ',';
-            append_shortest(line_, c.state.y[1]);
-            line_ += ',';
+            for (std::size_t j = 0; j < c.state.fractions; ++j) {
+                append_shortest(line_, c.state.y[j]);
+                line_ += ',';
+            }
             line_ += std::to_string(c.state.count);
-            used = 5;
+            used = 3 + c.state.fractions;
             break;
         }
         for (; used < fields; ++used) line_ += ',';
@@ -282,10 +306,21 @@ void append_json(std::string& out, const Cell& c) {
         out += ", \"pressure\": ";
         append_json_number(out, c.state.P);
         out += ", \"composition\": [";
-        append_json_number(out, c.state.y[0]);
-        out += ", ";
-        append_json_number(out, c.state.y[1]);
+        for (std::size_t j = 0; j < c.state.fractions; ++j) {
+            if (j) out += ", ";
+            append_json_number(out, c.state.y[j]);
+        }
         out += "], \"count\": " + std::to_string(c.state.count) + "}";
+        break;
+    case Cell::Kind::Named:
+        out += '{';
+        for (std::size_t k = 0; k < c.n; ++k) {
+            if (k) out += ", ";
+            append_json_string(out, c.names[k]);
+            out += ": ";
+            append_json_real(out, c.reals[k]);
+        }
+        out += '}';
         break;
     }
 }

@@ -24,13 +24,14 @@ namespace kelmora::probe {
 
 // One value of a report.
 struct Cell {
-    enum class Kind { Empty, Text, Real, Integer, Boolean, Reals, State };
+    enum class Kind { Empty, Text, Real, Integer, Boolean, Reals, State, Named };
     Kind kind = Kind::Empty;
     std::string text;        // Text; Integer as its decimal digits
-    double reals[2] = {};    // Real: reals[0]; Reals: the first n
+    double reals[kMaxOutputs] = {};  // Real: reals[0]; Reals, Named: the first n
     std::size_t n = 0;
     bool flag = false;       // Boolean
     State state;             // State
+    std::vector<std::string> names;  // Named: the name of each of the n reals
 
     static Cell empty() { return {}; }
     static Cell of_text(std::string s);
@@ -38,8 +39,10 @@ struct Cell {
     static Cell integer(std::int64_t x);
     static Cell count(std::uint64_t x);
     static Cell boolean(bool b);
-    // Up to two doubles, in that order.
+    // Up to kMaxOutputs doubles, in that order.
     static Cell of_reals(const double* v, std::size_t n);
+    // Doubles by name: text "name value, ...", JSON {"name": value, ...}.
+    static Cell named(const std::vector<std::string>& names, const double* v);
     static Cell of_state(const State& s);
 };
 
@@ -98,5 +101,7 @@ TableOutput begin_table(Format format, Sink& sink, const Table& table);
 
 // "T = 300 K, P = 5, y = 0.75,0.25, count = 2"
 std::string text_state(const State& s);
+// "0.75,0.25": the state's mole fractions
+std::string text_fractions(const State& s);
 
 }  // namespace kelmora::probe
