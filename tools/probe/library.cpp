@@ -128,4 +128,14 @@ std::vector<std::string> component_names(const std::string& path, bool& recorded
     return {kDefaultComponents[0], kDefaultComponents[1]};
 }
 
+LoadedGas load_gas(const std::string& library, const Options& o) {
+    LoadedGas g;
+    g.lib = load_library_or_own(library);
+    g.path = g.lib.path();
+    g.fns = resolve(g.lib, g.path);
+    g.names = component_names(g.path, g.recorded);
+    g.state = with_components(o, g.names);
+    return g;
+}
+
 }  // namespace kelmora::probe

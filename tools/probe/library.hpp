@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.hpp"
 #include "entries.hpp"
 #include "loader.hpp"
 
@@ -32,5 +33,19 @@ host::Library load_library_or_own(const std::string& path);
 // Every entry point of the table, by name; a missing one is an error
 // naming the library.
 EntryPoints resolve(const host::Library& lib, const std::string& path);
+
+// A library loaded for the state, sweep and plot modes: the file the loader
+// mapped, its entry points, the components it records (hydrogen, nitrogen
+// where it records none: `recorded` false) and the state the options give
+// for them.
+struct LoadedGas {
+    host::Library lib;
+    std::string path;
+    EntryPoints fns;
+    bool recorded = true;
+    std::vector<std::string> names;
+    State state;
+};
+LoadedGas load_gas(const std::string& library, const Options& o);
 
 }  // namespace kelmora::probe

@@ -70,12 +70,7 @@ void check_state(const State& s, bool uses_pressure) {
 }
 
 int run_state(const Options& o, Sink& out) {
-    const host::Library lib = load_one(o);
-    const std::string path = lib.path();  // the file the loader mapped
-    const EntryPoints fns = resolve(lib, path);
-    bool recorded = true;
-    const std::vector<std::string> names = component_names(path, recorded);
-    const State state = with_components(o, names);
+    const auto& [lib, path, fns, recorded, names, state] = load_gas(o.library, o);
 
     Table table;
     table.head = {library_field(path), {"state", "state", Cell::of_state(state)}};
@@ -116,12 +111,7 @@ int run_state(const Options& o, Sink& out) {
 int run_sweep(const Options& o, Sink& out) {
     const std::size_t n_temperatures = o.temperature.count();
     const std::size_t n_pressures = o.pressure.count();
-    const host::Library lib = load_one(o);
-    const std::string path = lib.path();  // the file the loader mapped
-    const EntryPoints fns = resolve(lib, path);
-    bool recorded = true;
-    const std::vector<std::string> names = component_names(path, recorded);
-    const State state = with_components(o, names);
+    const auto& [lib, path, fns, recorded, names, state] = load_gas(o.library, o);
     const bool default_gas = default_components(names);
     // The derivatives come from the array library's built-in data set, the
     // default gas's.

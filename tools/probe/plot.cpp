@@ -195,12 +195,7 @@ int run_plot(const Options& o, Sink& out) {
         throw UsageError("--" + std::string(variable) + ": " + property.name + " does not depend on the " +
                          variable + "; give one value");
     }
-    const host::Library lib = load_library_or_own(o.library);
-    const std::string path = lib.path();
-    const EntryPoints fns = resolve(lib, path);
-    bool recorded = true;
-    const std::vector<std::string> names = component_names(path, recorded);
-    const State state = with_components(o, names);
+    const auto& [lib, path, fns, recorded, names, state] = load_gas(o.library, o);
 
     const std::size_t e = entry_index(property.entry);
     const std::size_t per_state = outputs_for(kEntryPoints[e], state.count, state.fractions);
