@@ -113,6 +113,28 @@ struct LastStates {
     }
 };
 
+// The exponents of both jobs, x(j) = f(j) (1/T - o(j)), one or two
+// components: with two, a register holds half as many states, each state's
+// pair side by side, so f and o alternate by component and 1/T is spread to
+// both lanes of its state. The offset is subtracted first, as the entry
+// points do.
+template <class L, int C>
+struct Exponents {
+    using V = typename L::V;
+    static V per_component(const double* v) {
+        if constexpr (C == 2) return L::pairs_of(v[0], v[1]);
+        else return L::broadcast(v[0]);
+    }
+    static void store(double* x, std::size_t k, V inv, V f, V o) {
+        if constexpr (C == 2) {
+            L::store(x + 2 * k, f * (L::spread_low(inv) - o));
+            L::store(x + 2 * k + L::kCount, f * (L::spread_high(inv) - o));
+        } else {
+            L::store(x + k, f * (inv - o));
+        }
+    }
+};
+
 // ---------------------------------------------------------------- loading
 //
 //   q(j) = ISOA(j) h(j) / E,  h(j) = e(j) P y(j),  E = 1 + sum_k ISOB(k) h(k),
@@ -150,20 +172,10 @@ struct LoadingJob {
           ratio(per_component(c.ratio)), a(per_component(c.a)), b(per_component(c.b)),
           reference(L::broadcast(c.reciprocal_reference)), zero(L::broadcast(0.0)), one(L::broadcast(1.0)) {}
 
-    static V per_component(const double* v) {
-        if constexpr (C == 2) return L::pairs_of(v[0], v[1]);
-        else return L::broadcast(v[0]);
-    }
+    static V per_component(const double* v) { return Exponents<L, C>::per_component(v); }
 
-    // x(j) = r(j) (1/T - 1/TREF): the offset first, as the entry point.
-    void start(std::size_t k, V inv) {
-        if constexpr (C == 2) {
-            L::store(x + 2 * k, ratio * (L::spread_low(inv) - reference));
-            L::store(x + 2 * k + L::kCount, ratio * (L::spread_high(inv) - reference));
-        } else {
-            L::store(x + k, ratio * (inv - reference));
-        }
-    }
+    // x(j) = r(j) (1/T - 1/TREF).
+    void start(std::size_t k, V inv) { Exponents<L, C>::store(x, k, inv, ratio, reference); }
 
     void exponentials(std::size_t states) { exp(x, e, C * states); }
 
@@ -280,20 +292,10 @@ struct ViscosityJob {
         : y(y_), out(out_), exp10(exp10_), a(per_component(c.a)), reciprocal_b(per_component(c.reciprocal_b)),
           kilo(L::broadcast(c.kilo)), ln10(L::broadcast(c.ln10)), zero(L::broadcast(0.0)) {}
 
-    static V per_component(const double* p) {
-        if constexpr (C == 2) return L::pairs_of(p[0], p[1]);
-        else return L::broadcast(p[0]);
-    }
+    static V per_component(const double* p) { return Exponents<L, C>::per_component(p); }
 
     // x(j) = VISA(j) (1/T - 1/VISB(j)).
-    void start(std::size_t k, V inv) {
-        if constexpr (C == 2) {
-            L::store(x + 2 * k, a * (L::spread_low(inv) - reciprocal_b));
-            L::store(x + 2 * k + L::kCount, a * (L::spread_high(inv) - reciprocal_b));
-        } else {
-            L::store(x + k, a * (inv - reciprocal_b));
-        }
-    }
+    void start(std::size_t k, V inv) { Exponents<L, C>::store(x, k, inv, a, reciprocal_b); }
 
     void exponentials(std::size_t states) { exp10(x, v, C * states); }
 
