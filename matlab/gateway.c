@@ -28,6 +28,18 @@
 
 #include "kelmora_array.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define STREAMING_STORES 1
+#else
+#define STREAMING_STORES 0
+#endif
+
+/* Outputs of at least this many doubles are written past the caches (put_column). */
+#ifndef STREAM_FROM
+#define STREAM_FROM 262144
+#endif
+
 #if MX_HAS_INTERLEAVED_COMPLEX
 #define DOUBLES(a) mxGetDoubles(a)
 #else
@@ -370,26 +382,39 @@ static void gather(struct walk *w, const struct shape *states, size_t s, size_t 
     }
 }
 
+/* One column of an output from a block in the library's layout: column[i] = from[i*per]. An
+ * output larger than the caches is written with stores that bypass them where the processor
+ * has them (SSE2: every x86-64): its lines are then neither read before being written nor
+ * left to push the inputs of the next blocks out. */
+static void put_column(double *column, const double *from, size_t m, size_t per, int stream)
+{
+    size_t i = 0;
+#if STREAMING_STORES
+    if (stream) {
+        if (((uintptr_t)column & 15u) != 0 && m > 0) {
+            column[0] = from[0];
+            i = 1;
+        }
+        for (; i + 2 <= m; i += 2)
+            _mm_stream_pd(column + i, _mm_set_pd(from[(i + 1) * per], from[i * per]));
+    }
+#else
+    (void)stream;
+#endif
+    for (; i < m; i++)
+        column[i] = from[i * per];
+}
+
 /* A block of `per` values per state (the library's layout) into the output's columns: value
  * r of state i goes to out[s + i + r*n]. For the derivatives of each component by each
  * (pairs: per = count^2), the library's value r = j*count + k, d q_j / d y_k, goes to column
  * j + count*k, so that d.dy(i, j, k) is that derivative. */
 static void scatter(const double *buf, size_t m, size_t per, size_t pairs_of, double *out, size_t s,
-                    size_t n)
+                    size_t n, int stream)
 {
-    if (per == 2) {
-        double *a = out + s, *b = out + n + s;
-        for (size_t i = 0; i < m; i++) {
-            a[i] = buf[2 * i];
-            b[i] = buf[2 * i + 1];
-        }
-        return;
-    }
     for (size_t r = 0; r < per; r++) {
         size_t to = pairs_of ? r / pairs_of + pairs_of * (r % pairs_of) : r;
-        double *column = out + to * n + s;
-        for (size_t i = 0; i < m; i++)
-            column[i] = buf[i * per + r];
+        put_column(out + to * n + s, buf + r, m, per, stream);
     }
 }
 
@@ -431,12 +456,45 @@ static struct shape broadcast(const char *function, int k, const char *const nam
     return s;
 }
 
-/* An output array of doubles, not filled (each element is written before it is returned). */
+/* Outputs of at least this many doubles are asked of Octave rather than made here. */
+#define FROM_INTERPRETER 32768
+
+/* An array of zeros made by the interpreter (builtin("zeros", size)), or NULL. Octave copies
+ * every array a MEX function makes when it returns it, but returns an array it made itself
+ * as it stands; such an array is new and held by nothing else, so writing its elements
+ * changes no other variable. "builtin" reaches Octave's own zeros whatever the path holds;
+ * anything else than a real double array of the size asked for is not used. */
+static mxArray *interpreter_zeros(int dims, const mwSize *size, size_t n)
+{
+    mxArray *in[2], *a = NULL;
+    double *d;
+    int ok;
+    in[0] = mxCreateString("zeros");
+    in[1] = mxCreateDoubleMatrix(1, (mwSize)dims, mxREAL);
+    d = DOUBLES(in[1]);
+    for (int k = 0; k < dims; k++)
+        d[k] = (double)size[k];
+    ok = mexCallMATLAB(1, &a, 2, in, "builtin") == 0;
+    mxDestroyArray(in[0]);
+    mxDestroyArray(in[1]);
+    if (!ok || !a)
+        return NULL;
+    if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != n ||
+        !DOUBLES(a)) {
+        mxDestroyArray(a);
+        return NULL;
+    }
+    return a;
+}
+
+/* An output array of doubles, not filled by the gateway (each element is written before it
+ * is returned). */
 static mxArray *output(const struct shape *states, enum kind kind, int64_t count, double **data)
 {
     mwSize size[MAX_DIMS + 2];
     int dims = 0;
-    mxArray *a;
+    size_t n = 1;
+    mxArray *a = NULL;
     for (int d = 0; d < states->dims; d++)
         size[dims++] = states->size[d];
     if (dims == 0 && kind != MIXTURE)
@@ -447,25 +505,32 @@ static mxArray *output(const struct shape *states, enum kind kind, int64_t count
         size[dims++] = (mwSize)count;
     while (dims < 2)
         size[dims++] = 1;
-    a = mxCreateUninitNumericArray((mwSize)dims, size, mxDOUBLE_CLASS, mxREAL);
+    for (int d = 0; d < dims; d++)
+        n *= (size_t)size[d];
+#if defined(HAVE_OCTAVE)
+    if (n >= FROM_INTERPRETER)
+        a = interpreter_zeros(dims, size, n);
+#endif
+    if (!a)
+        a = mxCreateUninitNumericArray((mwSize)dims, size, mxDOUBLE_CLASS, mxREAL);
     *data = DOUBLES(a);
     return a;
 }
 
-/* The buffer through which blocks of states are reordered. A block is a multiple of ALIGN
- * states, a multiple of the blocks the library's loops take, so that every state falls at
- * the same place of the library's blocks as in one call over all the states (where NaNs
- * arise, the path a state takes may decide the NaN's bits); it takes about BLOCK_TARGET
- * doubles, which stay in the processor's first caches between the reordering and the call,
- * and at least ALIGN states. The buffer holds ALIGN states of the widest call, the loading of
- * MAX_COMPONENTS components with its derivatives. It is not on the stack, whose size is the
- * host program's; a MEX function is called by one thread at a time, and never again from
- * inside itself while it evaluates. */
-#define ALIGN 64
-#define BLOCK_TARGET 2048
+/* Blocks of states are reordered through a buffer on the stack of the call, so that calls
+ * from several threads share nothing. A block is a multiple of the library's own blocks, so
+ * that every state falls at the same place of them as in one call over all the states
+ * (where NaNs arise, the path a state takes may decide the NaN's bits): the library's loops
+ * take 64 states at a time for one or two components (16 without AVX2) and 16 for more. A
+ * block takes about BLOCK_TARGET doubles, which stay in the processor's first two caches
+ * between the reordering and the call, and at least one of the library's blocks; the widest
+ * call, the loading of MAX_COMPONENTS components with its derivatives, needs
+ * 16 * (2 + 4 * 16 + 16 * 16) = 5152 doubles for one. */
+#ifndef BLOCK_TARGET
+#define BLOCK_TARGET 6144
+#endif
 #define MAX_COMPONENTS 16
-#define BLOCK_DOUBLES (ALIGN * (2 + 4 * MAX_COMPONENTS + MAX_COMPONENTS * MAX_COMPONENTS))
-static double work[BLOCK_DOUBLES];
+#define BLOCK_DOUBLES 6144 /* 48 KB */
 
 static void evaluate(const struct property_info *info, enum property p, const data_set *ds,
                      int nlhs, mxArray *plhs[], const mxArray *T, const mxArray *P, const mxArray *y,
@@ -481,6 +546,9 @@ static void evaluate(const struct property_info *info, enum property p, const da
     int k = 0, outputs = nlhs >= 2 ? info->outputs : 1;
     double *result[4] = {NULL, NULL, NULL, NULL};
     mxArray *arrays[4] = {NULL, NULL, NULL, NULL};
+    double work[BLOCK_DOUBLES];
+    double *staged[3] = {NULL, NULL, NULL}, *staged_out[4] = {NULL, NULL, NULL, NULL};
+    const size_t granule = count <= 2 ? 64 : 16;
 
     inputs[0] = T;
     inputs[1] = P;
@@ -522,53 +590,61 @@ static void evaluate(const struct property_info *info, enum property p, const da
     if (per_state == 0) {
         block = n > 0 ? n : 1;
     } else {
-        block = BLOCK_TARGET / per_state / ALIGN * ALIGN;
+        block = BLOCK_TARGET / per_state / granule * granule;
         if (block == 0)
-            block = ALIGN;
+            block = granule;
+    }
+
+    /* The buffer's parts, the same for every block: the inputs that are not already in the
+     * library's layout (one that is the same at every state is written for the first block
+     * only), then the outputs of more than one value per state. */
+    {
+        double *next = work;
+        for (int i = 0; i < 3; i++)
+            if (inputs[i] && !(walks[i].full && (i < 2 || count == 1))) {
+                staged[i] = next;
+                next += block * (i < 2 ? 1 : (size_t)count);
+            }
+        for (int o = 0; o < outputs; o++)
+            if (per[o] > 1) {
+                staged_out[o] = next;
+                next += block * per[o];
+            }
+        if ((size_t)(next - work) > BLOCK_DOUBLES)
+            mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: too many components for the gateway's buffer",
+                              info->name);
     }
 
     for (size_t s = 0; s < n; s += block) {
         size_t m = n - s < block ? n - s : block;
-        double *next = work;
         const double *in[3] = {NULL, NULL, NULL};
         double *out[4] = {NULL, NULL, NULL, NULL};
         int rc;
-        for (int i = 0; i < 2; i++) {
+        for (int i = 0; i < 3; i++) {
             if (!inputs[i])
                 continue;
-            if (walks[i].full) {
+            if (!staged[i]) {
                 in[i] = walks[i].data + s;
-            } else {
-                gather(&walks[i], &states, s, m, 1, 0, next);
-                in[i] = next;
-                next += m;
+                continue;
             }
+            if (s == 0 || !walks[i].constant)
+                gather(&walks[i], &states, s, m, i < 2 ? 1 : (size_t)count, i < 2 ? 0 : ny, staged[i]);
+            in[i] = staged[i];
         }
-        if (y) {
-            if (walks[2].full && count == 1) {
-                in[2] = walks[2].data + s;
-            } else {
-                gather(&walks[2], &states, s, m, (size_t)count, ny, next);
-                in[2] = next;
-                next += m * (size_t)count;
-            }
-        }
-        for (int o = 0; o < outputs; o++) {
-            if (per[o] == 1) {
-                out[o] = result[o] + s;
-            } else {
-                out[o] = next;
-                next += m * per[o];
-            }
-        }
+        for (int o = 0; o < outputs; o++)
+            out[o] = per[o] == 1 ? result[o] + s : staged_out[o];
         rc = library_evaluate(p, ds, m, count, in[0], in[1], in[2], out);
         if (rc != KELMORA_OK)
             mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s: %s (status %d)", info->name,
                               info->name, library_message(rc), rc);
         for (int o = 0; o < outputs; o++)
             if (per[o] > 1)
-                scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, result[o], s, n);
+                scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, result[o], s, n,
+                        n * per[o] >= STREAM_FROM);
     }
+#if STREAMING_STORES
+    _mm_sfence(); /* (The streamed stores are ordered before whatever reads the outputs next.) */
+#endif
 
     plhs[0] = arrays[0];
     if (nlhs >= 2) {

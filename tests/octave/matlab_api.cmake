@@ -10,7 +10,7 @@ set(allowed
     mxGetDimensions mxGetNumberOfElements mxGetClassName mxGetProperty
     mxIsClass mxIsChar mxIsDouble mxIsComplex mxIsSparse
     mxCreateUninitNumericArray mxCreateStructMatrix mxCreateCellMatrix mxCreateString
-    mxCreateDoubleScalar mxSetFieldByNumber mxSetCell mxDestroyArray)
+    mxCreateDoubleScalar mxCreateDoubleMatrix mxSetFieldByNumber mxSetCell mxDestroyArray)
 file(READ ${SOURCE} text)
 # Comments aside: only code counts.
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
