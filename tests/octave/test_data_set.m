@@ -102,6 +102,37 @@ expect_error(@() kelmora.loading(T, P, [y4, y], 'DataSet', ds4), 'kelmora:count'
 expect_error(@() kelmora.loading(T, P, y4), 'kelmora:count');
 expect_error(@() kelmora.mass_transfer(5, 5, 'DataSet', ds4), 'kelmora:count');
 
+% Sixteen components, the most a data set holds: the loading's derivatives of 16 by 16 per
+% state go through the gateway a few states at a time; over many states, with NaNs and
+% infinities among the inputs, every state has the bits of that state evaluated alone.
+many = components;
+for k = 2:8
+    many = [many, newline, regexprep(components, 'name = "([a-z0-9-]+)"', sprintf('name = "$1-%d"', k))];
+end
+many_file = fullfile(work, 'sixteen.toml');
+write_text(many_file, [strrep(text(1:first(1) - 1), 'name = "hydrogen-nitrogen"', 'name = "sixteen"'), many]);
+ds16 = kelmora.data_set(many_file);
+assert(ds16.Count == 16);
+n = 150;
+T16 = 250 + 150 * rand(n, 1);
+P16 = 30 * rand(n, 1);
+y16 = rand(n, 16) / 8;
+T16(7) = NaN;
+P16(20) = Inf;
+y16(33, 5) = NaN;
+y16(41, :) = -0;
+[q16, d16] = kelmora.loading(T16, P16, y16, 'DataSet', ds16);
+assert(isequal(size(d16.dy), [n 16 16]));
+for i = 1:n
+    [qi, di] = kelmora.loading(T16(i), P16(i), y16(i, :), 'DataSet', ds16);
+    what = sprintf('sixteen components, state %d', i);
+    check_bits(q16(i, :), qi, what);
+    check_bits(d16.dT(i, :), di.dT, [what ', dT']);
+    check_bits(d16.dP(i, :), di.dP, [what ', dP']);
+    check_bits(reshape(d16.dy(i, :, :), 16, 16), reshape(di.dy, 16, 16), [what ', dy']);
+end
+clear ds16
+
 % A decimal comma, and a file that is not there: the reader's message, on one line.
 bad_file = fullfile(work, 'comma.toml');
 write_text(bad_file, regexprep(text, 'MTCK = [^\n]*', 'MTCK = 2,95', 'once'));

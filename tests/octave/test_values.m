@@ -19,6 +19,10 @@ cases = {
     [5000 1],  [5000 1], [5000 1],     2   % several blocks
     [1 1],     [1 40],   [50 1],       2
     [2500 1],  [1 1],    [2500 1],     1
+    [20001 1], [20001 1], [20001 1],   2   % outputs made by the interpreter
+    [150 1],   [1 150],  [1 1],        2   % a grid of them
+    [140001 1], [1 1],   [140001 1],   2   % outputs streamed past the caches
+    [1 1],     [140001 1], [1 1],      1
 };
 for r = 1:20
     % Random shapes of up to four dimensions, each input taking a dimension or not.
