@@ -6,19 +6,23 @@ function ratios = matlab_speed(n, repeats)
 %   over buffers made beforehand in the library's layout (kelmora_reference, built with the
 %   tests), each the median of `repeats` runs, interleaved; and the same with P and y one
 %   value each, expanded by the gateway, against the C call over the full buffers. Beside
-%   them, what the interpreter itself takes to return an n-by-2 array from any MEX function
-%   (Octave copies every array a MEX function returns; MATLAB does not), and the ratio of the
-%   MEX call less that time to the C call. Prints one line per case and returns the ratios. Defaults: 10^6 states, 15 runs. Run by hand
-%   from the build tree, with the staged package, the reference and bench/ on the path:
+%   them, what the interpreter itself takes to give a MEX function an n-by-2 array and take
+%   it back, a MEX function that does nothing else: the array made by the interpreter (as the
+%   gateway makes its large outputs under Octave, which returns such an array without a copy)
+%   and, for comparison, made by the MEX function (which Octave copies on return; MATLAB does
+%   not), and the ratio of the MEX call less the first to the C call. Prints one line per case
+%   and returns the ratios. Defaults: 10^6 states, 15 runs. Run by hand from the build tree,
+%   on one core, with the staged package, the reference and bench/ on the path:
 %
-%     octave --no-gui --eval "addpath('build/default/matlab/stage', ...
-%         'build/default/tests/octave', 'bench'); matlab_speed()"
+%     OPENBLAS_NUM_THREADS=1 taskset -c 7 octave --no-gui --eval "addpath( ...
+%         'build/default/matlab/stage', 'build/default/tests/octave', 'bench'); matlab_speed()"
 %
 %   Each call returns new arrays of 16 MB; where the process gives freed memory back to the
 %   system, every one costs its pages' first touch again (on the development machine, a
-%   virtual machine, 4 microseconds a page: more than the loading itself). The figures in the
-%   README were taken with the memory kept, as a long simulation keeps it, and one BLAS thread:
-%   OPENBLAS_NUM_THREADS=1 MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=4294967296.
+%   virtual machine, 3.5 microseconds a page: more than the loading itself). glibc keeps such
+%   memory by itself once a block that large has been freed; the figures in the README were
+%   taken both so and with the memory kept from the start, as a long simulation keeps it:
+%   MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=4294967296.
 if nargin < 1
     n = 1e6;
 end
@@ -47,7 +51,8 @@ for c = 1:size(cases, 1)
     kelmora_reference('time', n, 2, T, Pc, yc, 1);
     mex_times = zeros(repeats, 1);
     c_times = zeros(repeats, 1);
-    return_times = zeros(repeats, 1);
+    given_times = zeros(repeats, 1);
+    copied_times = zeros(repeats, 1);
     for r = 1:repeats
         c_times(r) = kelmora_reference('time', n, 2, T, Pc, yc, 1);
         start = tic;
@@ -57,19 +62,26 @@ for c = 1:size(cases, 1)
     % (Apart, after: interleaved, the one more array would change how memory is reused.)
     for r = 1:repeats
         start = tic;
-        returned = kelmora_reference('output', n, 2); %#ok<NASGU>
-        return_times(r) = toc(start);
+        returned = kelmora_reference('output', n, 2, 'interpreter'); %#ok<NASGU>
+        given_times(r) = toc(start);
+    end
+    clear returned
+    for r = 1:repeats
+        start = tic;
+        returned = kelmora_reference('output', n, 2, 'mex'); %#ok<NASGU>
+        copied_times(r) = toc(start);
     end
     clear returned
     want = kelmora_reference('loading', n, 2, T, Pc, yc, false);
     same = isequal(typecast(reshape(q.', [], 1), 'uint64'), typecast(want, 'uint64'));
     tm = median(mex_times);
     tc = median(c_times);
-    tr = median(return_times);
+    tg = median(given_times);
     ratios(c) = tm / tc;
     fprintf(['%s: MEX %.3f ms (%.2f ns per state), C call %.3f ms (%.2f ns per state), ratio %.2f; ' ...
-             'returning an n-by-2 array %.3f ms, MEX less that ratio %.2f%s\n'], ...
-            name, 1e3 * tm, 1e9 * tm / n, 1e3 * tc, 1e9 * tc / n, ratios(c), 1e3 * tr, ...
-            (tm - tr) / tc, repmat(' DIFFER', 1, ~same));
+             'an n-by-2 array from the interpreter %.3f ms (made by a MEX function %.3f ms), ' ...
+             'MEX less that ratio %.2f%s\n'], ...
+            name, 1e3 * tm, 1e9 * tm / n, 1e3 * tc, 1e9 * tc / n, ratios(c), 1e3 * tg, ...
+            1e3 * median(copied_times), (tm - tg) / tc, repmat(' DIFFER', 1, ~same));
 end
 end

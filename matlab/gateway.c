@@ -13,10 +13,13 @@
  * [S..., count, count] with dq.dy(i, j, k) = d q_j / d y_k. T and P are of any shape that
  * expands against S.
  *
- * Only the returned arrays are allocated (reading a data set aside): blocks of states are
- * reordered through one buffer of the gateway's own. The floating-point control state is the
- * caller's: nothing here sets it, and the values are only moved, never computed. The source
- * uses only the C API that MATLAB's mex and Octave's mkoctfile --mex have in common.
+ * Only the returned arrays are allocated (reading a data set aside, and the small arguments
+ * of one call into the interpreter per large output under Octave): blocks of states are
+ * reordered through a buffer on the stack of the call, and an evaluation uses no static
+ * state, so calls from several threads share nothing but the table of open data sets (see
+ * there). The floating-point control state is the caller's: nothing here sets it, and the
+ * values are only moved, never computed. The source uses only the C API that MATLAB's mex
+ * and Octave's mkoctfile --mex have in common.
  */
 #include <stddef.h>
 #include <stdint.h>
@@ -134,6 +137,12 @@ static const struct property_info {
  * Data sets read by this gateway: the handles the kelmora.DataSet objects hold are numbers
  * looked up here, so a stale or made-up number is an error, never a dangling pointer. While
  * one is open the MEX file stays locked in memory, so no object outlives its data set.
+ * The table is the interpreter's state, not an evaluation's: it is read and changed only by
+ * the commands "read", "free" and "open" and by the look-up of a 'DataSet' option, each of
+ * which calls the MEX API (mxGetProperty, mexLock, mexUnlock, mexErrMsgIdAndTxt) as well,
+ * and neither MATLAB nor Octave allows that API to be called other than from the thread the
+ * interpreter runs the MEX function on, one call at a time; so no two threads ever touch
+ * the table together, and it needs no lock.
  * ---------------------------------------------------------------------------------------- */
 struct open_set {
     double id;
@@ -456,8 +465,9 @@ static struct shape broadcast(const char *function, int k, const char *const nam
     return s;
 }
 
-/* Outputs of at least this many doubles are asked of Octave rather than made here. */
-#define FROM_INTERPRETER 32768
+/* Outputs of at least this many doubles (128 KB) are asked of Octave rather than made here:
+ * from about there on the copy costs more than the call into the interpreter. */
+#define FROM_INTERPRETER 16384
 
 /* An array of zeros made by the interpreter (builtin("zeros", size)), or NULL. Octave copies
  * every array a MEX function makes when it returns it, but returns an array it made itself
@@ -479,8 +489,11 @@ static mxArray *interpreter_zeros(int dims, const mwSize *size, size_t n)
     mxDestroyArray(in[1]);
     if (!ok || !a)
         return NULL;
-    if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != n ||
-        !DOUBLES(a)) {
+    ok = mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == n &&
+         (int)mxGetNumberOfDimensions(a) <= dims && DOUBLES(a) != NULL;
+    for (int k = 0; ok && k < (int)mxGetNumberOfDimensions(a); k++)
+        ok = mxGetDimensions(a)[k] == size[k];
+    if (!ok) {
         mxDestroyArray(a);
         return NULL;
     }

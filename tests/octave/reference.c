@@ -12,8 +12,10 @@
  *       'downward', 'towardzero'; '' leaves it) and returns the one that was set
  *   t = kelmora_reference('time', n, count, T, P, y, repeats)   seconds of each of `repeats`
  *       calls of kelmora_loading over the given buffers (after one call to warm them)
- *   a = kelmora_reference('output', n, count)   an n-by-count array, not filled: what any MEX
- *       function costs the interpreter to return such an array, for the benchmark
+ *   a = kelmora_reference('output', n, count, how)   an n-by-count array and nothing else, for
+ *       the benchmark: what the interpreter takes to give a MEX function such an array and
+ *       take it back. how 'interpreter': made by the interpreter (builtin zeros), as the
+ *       gateway makes its large outputs under Octave; 'mex': made here, not filled
  */
 #define _POSIX_C_SOURCE 199309L /* clock_gettime */
 #include <fenv.h>
@@ -79,11 +81,27 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         round_command(plhs, prhs[1]);
         return;
     }
-    if (strcmp(name, "output") == 0 && nrhs == 3) {
+    if (strcmp(name, "output") == 0 && nrhs == 4) {
         mwSize size[2];
+        char how[16];
         size[0] = (mwSize)mxGetScalar(prhs[1]);
         size[1] = (mwSize)mxGetScalar(prhs[2]);
-        plhs[0] = mxCreateUninitNumericArray(2, size, mxDOUBLE_CLASS, mxREAL);
+        if (mxGetString(prhs[3], how, sizeof how) != 0)
+            how[0] = '\0';
+        if (strcmp(how, "interpreter") == 0) {
+            mxArray *in[2];
+            in[0] = mxCreateString("zeros");
+            in[1] = mxCreateDoubleMatrix(1, 2, mxREAL);
+            mxGetPr(in[1])[0] = (double)size[0];
+            mxGetPr(in[1])[1] = (double)size[1];
+            mexCallMATLAB(1, plhs, 2, in, "builtin");
+            mxDestroyArray(in[0]);
+            mxDestroyArray(in[1]);
+        } else if (strcmp(how, "mex") == 0) {
+            plhs[0] = mxCreateUninitNumericArray(2, size, mxDOUBLE_CLASS, mxREAL);
+        } else {
+            mexErrMsgIdAndTxt("reference:arguments", "kelmora_reference('output', n, count, 'interpreter' or 'mex')");
+        }
         return;
     }
     if (strcmp(name, "heat_of_adsorption") == 0) {
