@@ -19,7 +19,8 @@
  * state, so calls from several threads share nothing but the table of open data sets (see
  * there). The floating-point control state is the caller's: nothing here sets it, and the
  * values are only moved, never computed. The source uses only the C API that MATLAB's mex
- * and Octave's mkoctfile --mex have in common.
+ * and Octave's mkoctfile --mex have in common (and, where the compiler offers them, SSE2's
+ * streaming stores).
  */
 #include <stddef.h>
 #include <stdint.h>
@@ -38,10 +39,8 @@
 #define STREAMING_STORES 0
 #endif
 
-/* Outputs of at least this many doubles are written past the caches (put_column). */
-#ifndef STREAM_FROM
+/* Outputs of at least this many doubles (2 MB) are written past the caches (put_column). */
 #define STREAM_FROM 262144
-#endif
 
 #if MX_HAS_INTERLEAVED_COMPLEX
 #define DOUBLES(a) mxGetDoubles(a)
@@ -531,17 +530,15 @@ static mxArray *output(const struct shape *states, enum kind kind, int64_t count
 }
 
 /* Blocks of states are reordered through a buffer on the stack of the call, so that calls
- * from several threads share nothing. A block is a multiple of the library's own blocks, so
- * that every state falls at the same place of them as in one call over all the states
- * (where NaNs arise, the path a state takes may decide the NaN's bits): the library's loops
- * take 64 states at a time for one or two components (16 without AVX2) and 16 for more. A
- * block takes about BLOCK_TARGET doubles, which stay in the processor's first two caches
- * between the reordering and the call, and at least one of the library's blocks; the widest
- * call, the loading of MAX_COMPONENTS components with its derivatives, needs
- * 16 * (2 + 4 * 16 + 16 * 16) = 5152 doubles for one. */
-#ifndef BLOCK_TARGET
-#define BLOCK_TARGET 6144
-#endif
+ * from several threads share nothing; 48 KB, which any thread's stack affords. A block is a
+ * multiple of the library's own blocks, so that every state falls at the same place of them
+ * as in one call over all the states (where NaNs arise, the path a state takes may decide the
+ * NaN's bits): the library's loops take 64 states at a time for one or two components (16
+ * without AVX2) and 16 for more. A block fills as much of the buffer as it can (the whole
+ * buffer stays in the processor's first two caches between the reordering and the call, and
+ * fewer, longer runs over each column cost less than more, shorter ones), and takes at least
+ * one of the library's blocks; the widest call, the loading of MAX_COMPONENTS components with
+ * its derivatives, needs 16 * (2 + 4 * 16 + 16 * 16) = 5152 doubles for one. */
 #define MAX_COMPONENTS 16
 #define BLOCK_DOUBLES 6144 /* 48 KB */
 
@@ -603,7 +600,7 @@ static void evaluate(const struct property_info *info, enum property p, const da
     if (per_state == 0) {
         block = n > 0 ? n : 1;
     } else {
-        block = BLOCK_TARGET / per_state / granule * granule;
+        block = BLOCK_DOUBLES / per_state / granule * granule;
         if (block == 0)
             block = granule;
     }
