@@ -20,7 +20,10 @@ def draw(result) -> bytes:
 
     m = result.measurements
     ds = result.data_set
-    units = ds.units
+    try:
+        units = ds.units
+    except RuntimeError:  # no tomllib (Python before 3.11): the units are not shown
+        units = {"pressure": "unit not stated", "loading": "unit not stated"}
     p_unit = units["pressure"]
     q_unit = units["loading"]
     fitted = sorted({p.component for p in result.parameters}, key=m.components.index)

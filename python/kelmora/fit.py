@@ -112,18 +112,19 @@ class Fit:
         raise KeyError(name)
 
     def table(self) -> str:
-        """The parameter table, the residual and the number of points, as the command prints it."""
+        """The parameter table, the residual and the number of points, as the command prints it
+        (values to 10 digits; the written file and `parameters` hold every digit)."""
         m = self.measurements
         width = max([len("parameter")] + [len(p.name) for p in self.parameters])
         out = [f"kelmora.fit: {self.points} points from {os.path.basename(m.path)}, "
-               f"{len(self.free)} parameters fitted, {self.evaluations} evaluations",
-               f"{'parameter':<{width}}  {'value':<24}  {'standard error':<14}  95 % interval"]
+               f"{len(self.free)} parameters fitted",
+               f"{'parameter':<{width}}  {'value':<17}  {'standard error':<14}  95 % interval"]
         for p in self.parameters:
             if p.fixed:
-                out.append(f"{p.name:<{width}}  {p.value!r:<24}  held")
+                out.append(f"{p.name:<{width}}  {p.value:<17.10g}  held")
             else:
                 interval = f"[{p.low:.6g}, {p.high:.6g}]" if math.isfinite(p.standard_error) else "-"
-                out.append(f"{p.name:<{width}}  {p.value!r:<24}  {p.standard_error:<14.3g}  {interval}")
+                out.append(f"{p.name:<{width}}  {p.value:<17.10g}  {p.standard_error:<14.3g}  {interval}")
         out.append(f"RMS relative residual: {self.rms_relative:.3g}")
         pairs = [f"{a.name}/{b.name} {self.correlation[i, j]:+.3f}"
                  for i, a in enumerate(self.free) for j, b in enumerate(self.free)
@@ -191,7 +192,7 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
     s_idx, j_idx = np.nonzero(measured)
     points = len(s_idx)
     if points < len(free):
-        raise FitError(f"{os.path.basename(m.path)}: {points} measured loadings for {len(free)} parameters; "
+        raise FitError(f"{m.path}: {points} measured loadings for {len(free)} parameters; "
                        f"a fit needs at least as many loadings as parameters")
     sigma = _sigma(m)[s_idx, j_idx]
     q_measured = m.q[s_idx, j_idx]
@@ -221,7 +222,7 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
         return np.stack(columns, axis=1) / sigma[:, None]
 
     solution = optimize.least_squares(residuals, x0, jac=jacobian, bounds=(lower, np.inf), method="trf",
-                                      x_scale=1.0, ftol=1e-15, xtol=1e-15, gtol=1e-15, max_nfev=2000)
+                                      x_scale=1.0, ftol=1e-12, xtol=1e-12, gtol=1e-12, max_nfev=2000)
     values = solution.x * scale
     for (j, k), v in zip(free, values):
         work.set(k, float(v), j)
