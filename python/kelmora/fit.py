@@ -184,6 +184,9 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
     if not chosen:
         raise FitError("no component to fit")
     chosen.sort()
+    for j in chosen:
+        if not (m.q[measured[:, j], j] > 0).any():
+            raise FitError(f"{m.path}: every measured loading of {names[j]} is 0: nothing to fit it to")
 
     starts = start_values(m, work)
     free: List[Tuple[int, str]] = [(j, k) for j in chosen for k in KEYS if (j, k) not in held]
@@ -197,7 +200,8 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
     sigma = _sigma(m)[s_idx, j_idx]
     q_measured = m.q[s_idx, j_idx]
     scale = np.array([_scale(m, work, starts, j, k) for j, k in free])
-    x0 = np.array([starts[(j, k)] for j, k in free]) / scale
+    # (A component whose loadings give no start, all zero say, starts from the base's values.)
+    x0 = np.array([starts.get((j, k), work.get(k, j)) for j, k in free]) / scale
     lower = np.array([0.0 if k != "ISOHEAT" else -np.inf for _, k in free])
     x0 = np.maximum(x0, lower)
 

@@ -164,6 +164,8 @@ BAD = [
     ("component,T,P,q\n# a comment\nnitrogen,-5,1,0.1\n", "line 3: T is at or below 0 K: -5.0"),
     ("component,T,P,q,sigma\nnitrogen,300,1,0.1,0\n", "line 2: sigma must be above 0: 0.0"),
     ("component,T,P,q\n", "no measurements after the header (line 1)"),
+    ("component,T,P,q\n" + "".join(f"nitrogen,{T},{P},0\n" for T in (280, 300) for P in (1, 2)),
+     "every measured loading of nitrogen is 0: nothing to fit it to"),
     ("", "no header line (component,T,P,q or T,P,y_<name>...,q_<name>...)"),
     ("component,T,P,q\nnitrogen,300,1,0.1\nnitrogen,320,2,0.2\n",
      "2 measured loadings for 3 parameters; a fit needs at least as many loadings as parameters"),
