@@ -65,7 +65,7 @@ def draw(result) -> bytes:
             axes.legend(fontsize=8)
         axes.grid(True, linewidth=0.3)
     axes = figure.add_subplot(rows, columns, panels)
-    s_idx, j_idx = np.nonzero(m.measured)
+    s_idx, j_idx = np.nonzero(result.used)
     for name in fitted:
         j = m.components.index(name)
         on = j_idx == j

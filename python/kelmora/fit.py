@@ -85,10 +85,11 @@ class Fit:
 
     parameters: every parameter of the fitted components (held ones with fixed True); free: the
     fitted ones, in the order of correlation (their correlation matrix). fitted: the library's
-    loadings at the measured states with the fitted values, shape (n, count); residuals: the
-    weighted residuals (fitted - measured)/sigma of the measured loadings, in the file's order;
+    loadings at the measured states with the fitted values, shape (n, count); used: (n, count),
+    the measured loadings of the fitted components, which the fit minimises over; residuals: the
+    weighted residuals (fitted - measured)/sigma of those, in the file's order;
     relative: (fitted - measured)/measured (NaN where the measured loading is 0); rms_relative: the
-    RMS of those; points: the number of measured loadings. undetermined: statements of what the
+    RMS of those; points: the number of those loadings. undetermined: statements of what the
     data cannot determine (a fit with any is not to be used: hold those parameters); notes: other
     statements. data_set: a DataSet read from the written text (text()), so the values are those of
     the file. evaluations: the model evaluations the optimiser made.
@@ -192,7 +193,10 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
     free: List[Tuple[int, str]] = [(j, k) for j in chosen for k in KEYS if (j, k) not in held]
     if not free:
         raise FitError("every parameter of the fitted components is held")
-    s_idx, j_idx = np.nonzero(measured)
+    # The residuals are the fitted components' loadings (another component's, at its held
+    # values, would only add a constant to the sum and to the residuals' variance).
+    used = measured & np.isin(np.arange(len(names)), chosen)[None, :]
+    s_idx, j_idx = np.nonzero(used)
     points = len(s_idx)
     if points < len(free):
         raise FitError(f"{m.path}: {points} measured loadings for {len(free)} parameters; "
@@ -233,6 +237,7 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
 
     result = Fit()
     result.measurements = m
+    result.used = used
     result.points = points
     result.evaluations = int(solution.nfev)
     held_names = {(j, k) for (j, k) in held}

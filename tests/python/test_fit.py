@@ -280,3 +280,16 @@ def test_the_plot_of_a_mixture_fit(tmp_path):
     result = kf.fit(measurements(mixture_csv(hidden_set())), BASE, fixed=["hydrogen.ISOB"])
     png = kf.plot(result)
     assert png[:8] == b"\x89PNG\r\n\x1a\n" and len(png) > 20000
+
+
+def test_only_the_chosen_components_are_fitted_and_counted():
+    # Pure-component data: nitrogen's fit does not depend on hydrogen's rows, which are left out.
+    both = kf.fit(ISOTHERMS, BASE, fixed=["hydrogen.ISOB"])
+    alone = kf.fit(ISOTHERMS, BASE, components=["nitrogen"])
+    assert alone.points == 24 and both.points == 48
+    assert [p.name for p in alone.parameters] == ["nitrogen.ISOA", "nitrogen.ISOB", "nitrogen.ISOHEAT"]
+    for p in alone.free:
+        assert p.value == pytest.approx(both.value(p.name), rel=1e-8), p
+    base = kelmora.DataSet.read(BASE)
+    for key in kf.KEYS:
+        assert alone.data_set.get(key, "hydrogen") == base.get(key, "hydrogen")
