@@ -230,7 +230,7 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
         return np.stack(columns, axis=1) / sigma[:, None]
 
     solution = optimize.least_squares(residuals, x0, jac=jacobian, bounds=(lower, np.inf), method="trf",
-                                      x_scale=1.0, ftol=1e-12, xtol=1e-12, gtol=1e-12, max_nfev=2000)
+                                      x_scale=1.0, ftol=1e-15, xtol=1e-15, gtol=1e-15, max_nfev=2000)
     values = solution.x * scale
     for (j, k), v in zip(free, values):
         work.set(k, float(v), j)

@@ -63,16 +63,18 @@ def measurements(text, name="m.csv"):
     return kf.parse_measurements(text, NAMES, name)
 
 
-@pytest.mark.parametrize("layout", ["pure", "mixture"])
-def test_exact_loadings_give_back_the_parameters(layout):
+@pytest.mark.parametrize("layout,held", [("pure", ["hydrogen.ISOB"]), ("pure", []),
+                                         ("mixture", ["hydrogen.ISOB"])])
+def test_exact_loadings_give_back_the_parameters(layout, held):
+    # (Held or not, hydrogen's affinity is 0: free, the fit finds it at its bound.)
     ds = hidden_set()
     text = pure_csv(ds) if layout == "pure" else mixture_csv(ds)
-    result = kf.fit(measurements(text), BASE, fixed=["hydrogen.ISOB"])
+    result = kf.fit(measurements(text), BASE, fixed=held)
     assert not result.undetermined, result.undetermined
-    assert {p.name for p in result.free} == set(HIDDEN) - {"hydrogen.ISOB"}
+    assert {p.name for p in result.free} == set(HIDDEN) - set(held)
     for p in result.free:
-        assert p.value == pytest.approx(HIDDEN[p.name], rel=1e-8), p
-    assert result.value("hydrogen.ISOB") == 0.0
+        assert p.value == pytest.approx(HIDDEN[p.name], rel=1e-8, abs=1e-12), p
+    assert result.value("hydrogen.ISOB") >= 0.0
     assert result.rms_relative < 1e-12
 
 
