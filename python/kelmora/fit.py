@@ -40,8 +40,9 @@ import numpy as np
 
 try:
     from scipy import optimize, stats
-except ImportError:  # pragma: no cover - depends on the machine
-    raise ImportError("kelmora.fit needs SciPy (Debian: python3-scipy)") from None
+except ImportError:  # the fit says so when it is asked for, in one line
+    optimize = stats = None
+NEEDS_SCIPY = "kelmora.fit needs SciPy (Debian: python3-scipy; pip: kelmora[fit])"
 
 from . import _data_set
 from ._measurements import MeasurementError, Measurements, parse_measurements, read_measurements
@@ -154,6 +155,8 @@ def fit(measurements: Union[Measurements, str, "os.PathLike[str]"],
     `measurements` (Measurements, or a CSV file's path). `fixed` holds parameters: names
     "component.KEY" (held at the data set's value) or "component.KEY=VALUE", or a mapping of names
     to a value or None. Raises MeasurementError or FitError (one line) for what cannot be fitted."""
+    if optimize is None:
+        raise FitError(NEEDS_SCIPY)
     base = data_set if isinstance(data_set, _data_set.DataSet) else _data_set.DataSet.read(data_set)
     if base._text is None:
         raise FitError("the built-in data set has no file to write the fitted values into; "

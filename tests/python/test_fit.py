@@ -295,3 +295,16 @@ def test_only_the_chosen_components_are_fitted_and_counted():
     base = kelmora.DataSet.read(BASE)
     for key in kf.KEYS:
         assert alone.data_set.get(key, "hydrogen") == base.get(key, "hydrogen")
+
+
+def test_without_scipy_the_command_says_so_in_one_line(tmp_path):
+    hidden = tmp_path / "no-scipy" / "scipy"
+    hidden.mkdir(parents=True)
+    (hidden / "__init__.py").write_text("raise ImportError('scipy is not installed here')\n")
+    env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1",
+               PYTHONPATH=os.pathsep.join([str(hidden.parent), os.environ.get("PYTHONPATH", "")]))
+    done = subprocess.run([sys.executable, "-m", "kelmora.fit", ISOTHERMS, "--data-set", BASE, "--out",
+                           str(tmp_path / "fitted.toml")], capture_output=True, text=True, env=env)
+    assert done.returncode == 2
+    assert done.stderr == f"kelmora.fit: {kf.NEEDS_SCIPY}\n"
+    assert not (tmp_path / "fitted.toml").exists()
