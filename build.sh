@@ -42,11 +42,11 @@ probe_packages=(cmake make g++ gnuplot-nox libtomlplusplus-dev)
 # What the tests add: GoogleTest, Google Benchmark and MPFR (the reference values and the
 # accuracy audits), expat (the pictures read back as XML); gappa, sollya and python3: the fast
 # paths' machine proofs (ctest -L proof); the Python package's tests and the Fortran module's
-# need numpy, pytest, venv, hypothesis, matplotlib and gfortran; octave and liboctave-dev: the
+# need numpy, pytest, venv, hypothesis, matplotlib, scipy (kelmora.fit) and gfortran; octave and liboctave-dev: the
 # MATLAB/Octave gateway (mkoctfile --mex) and its tests.
 linux_packages=(libgtest-dev googletest libbenchmark-dev libmpfr-dev libexpat1-dev
     gappa sollya gfortran python3 python3-numpy python3-pytest python3-venv python3-pip-whl python3-setuptools-whl
-    python3-hypothesis python3-matplotlib octave liboctave-dev)
+    python3-hypothesis python3-matplotlib python3-scipy octave liboctave-dev)
 # clang and lld: the MSVC-compatible link of kelmora.lib in the package tests.
 windows_packages=(g++-mingw-w64-x86-64-posix gfortran-mingw-w64-x86-64-posix wine64 googletest clang lld)
 # qemu-user runs the aarch64 programs, named by the toolchain file: installed without its

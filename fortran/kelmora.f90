@@ -42,7 +42,8 @@ module kelmora
     public :: quorax_puavmolw, quorax_pugdh, quorax_pugenthm, quorax_pughcapmcv, &
         quorax_pugisopp, quorax_pugmtc, quorax_pugvisc, quorax_pumolwts
     public :: kelmora_molecular_weight, kelmora_heat_of_adsorption, kelmora_enthalpy, &
-        kelmora_heat_capacity, kelmora_loading, kelmora_mass_transfer, kelmora_viscosity, &
+        kelmora_heat_capacity, kelmora_loading, kelmora_loading_parameters, kelmora_mass_transfer, &
+        kelmora_viscosity, &
         kelmora_error_message, kelmora_version
     public :: kelmora_builtin, kelmora_data_set_read, kelmora_data_set_parse, kelmora_data_set_free, &
         kelmora_data_set_name, kelmora_component_count, kelmora_component_name, &
@@ -210,6 +211,20 @@ module kelmora
             real(c_double), intent(out) :: q(*)
             real(c_double), intent(out), optional :: dq_dt(*), dq_dp(*), dq_dy(*)
         end function kelmora_loading
+
+        ! The loadings q(count, n) with their derivatives by the isotherm's
+        ! parameters ISOA, ISOB and ISOHEAT of each component:
+        ! dq_dX(k, j, s) = dq(j)/dX(k) at state s, as dq_dy.
+        integer(c_int) function kelmora_loading_parameters(ds, n, count, t, p, y, q, dq_disoa, dq_disob, &
+                dq_disoheat) bind(C, name="kelmora_loading_parameters")
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
+            integer(c_size_t), value :: n
+            integer(c_int64_t), value :: count
+            real(c_double), intent(in) :: t(*), p(*), y(*)
+            real(c_double), intent(out) :: q(*)
+            real(c_double), intent(out), optional :: dq_disoa(*), dq_disob(*), dq_disoheat(*)
+        end function kelmora_loading_parameters
 
         ! Mass-transfer coefficients k(count, n) and dk/dP.
         integer(c_int) function kelmora_mass_transfer(ds, n, count, p, k, dk_dp) &

@@ -102,6 +102,8 @@ TEST(Allocation, NoArrayFunctionAllocates) {
         kelmora_enthalpy(nullptr, n, count, T.data(), y.data(), a.data(), b.data());
         kelmora_heat_capacity(nullptr, n, count, T.data(), y.data(), a.data(), b.data());
         kelmora_loading(nullptr, n, count, T.data(), P.data(), y.data(), a.data(), b.data(), c.data(), d.data());
+        kelmora_loading_parameters(nullptr, n, count, T.data(), P.data(), y.data(), a.data(), b.data(), c.data(),
+                                   d.data());
         kelmora_mass_transfer(nullptr, n, count, P.data(), a.data(), b.data());
         kelmora_viscosity(nullptr, n, count, T.data(), y.data(), a.data(), b.data(), c.data());
         kelmora_loading(nullptr, n, 3, T.data(), P.data(), y.data(), a.data(), nullptr, nullptr, nullptr);

@@ -169,7 +169,7 @@ std::vector<State> states() {
 
 // What the library gives, in one mode, for every state at one count.
 struct Computed {
-    std::vector<double> q, dq_dT, dq_dP, dq_dy, mu, dmu_dT, dmu_dy, cp, dcp_dT, h, dh_dT, k, dk_dP;
+    std::vector<double> q, dq_dT, dq_dP, dq_dy, q_fit, dq_dA, dq_dB, dq_dH, mu, dmu_dT, dmu_dy, cp, dcp_dT, h, dh_dT, k, dk_dP;
 };
 
 Computed compute(const std::vector<State>& ss, int count) {
@@ -183,16 +183,48 @@ Computed compute(const std::vector<State>& ss, int count) {
     Computed r;
     for (auto* v : {&r.q, &r.dq_dT, &r.dq_dP, &r.dmu_dy, &r.k, &r.dk_dP}) v->resize(n * c);
     for (auto* v : {&r.mu, &r.dmu_dT, &r.cp, &r.dcp_dT, &r.h, &r.dh_dT}) v->resize(n);
-    r.dq_dy.resize(n * c * c);
+    r.q_fit.resize(n * c);
+    for (auto* v : {&r.dq_dy, &r.dq_dA, &r.dq_dB, &r.dq_dH}) v->resize(n * c * c);
     EXPECT_EQ(kelmora_loading(nullptr, n, count, T.data(), P.data(), y.data(), r.q.data(), r.dq_dT.data(),
                               r.dq_dP.data(), r.dq_dy.data()),
               KELMORA_OK);
+    EXPECT_EQ(kelmora_loading_parameters(nullptr, n, count, T.data(), P.data(), y.data(), r.q_fit.data(),
+                                         r.dq_dA.data(), r.dq_dB.data(), r.dq_dH.data()),
+              KELMORA_OK);
+    for (std::size_t i = 0; i < n * c; ++i) EXPECT_SAME_BITS(r.q_fit[i], r.q[i]) << "state " << i / c;
     EXPECT_EQ(kelmora_viscosity(nullptr, n, count, T.data(), y.data(), r.mu.data(), r.dmu_dT.data(), r.dmu_dy.data()),
               KELMORA_OK);
     EXPECT_EQ(kelmora_heat_capacity(nullptr, n, count, T.data(), y.data(), r.cp.data(), r.dcp_dT.data()), KELMORA_OK);
     EXPECT_EQ(kelmora_enthalpy(nullptr, n, count, T.data(), y.data(), r.h.data(), r.dh_dT.data()), KELMORA_OK);
     EXPECT_EQ(kelmora_mass_transfer(nullptr, n, count, P.data(), r.k.data(), r.dk_dP.data()), KELMORA_OK);
     return r;
+}
+
+// The derivatives of loading j with respect to the isotherm's parameters of
+// every component m, from the exact q(j), h, E and c = 1/T - 1/TREF. The
+// offset c is a sum of two terms: its scale is 1/|T| + 1/TREF.
+void check_parameters(const Real& q, const Real* h, const Real& E, const Real& inv, const Real& c, int j, int C,
+                      double L, double kappa, const Computed& got, std::size_t i, const std::string& where) {
+    const Real one(1.0), s = c / Real(k::rgas);
+    const Real s_scale = (abs(inv) + Real(k::rtref)) / Real(k::rgas);
+    for (int m = 0; m < C; ++m) {
+        const std::size_t at = (i * C + j) * C + m;
+        if (m == j)
+            check("dq_j/dISOA_j", got.dq_dA[at], {h[j] / E, abs(h[j] / E), (11 + 2 * L) * kappa}, where);
+        else
+            EXPECT_SAME_BITS(got.dq_dA[at], 0.0) << "dq_j/dISOA_k at " << where;
+        const Real dB = -q * h[m] / E;
+        check("dq_j/dISOB_k", got.dq_dB[at], {dB, abs(dB), (23 + 4 * L) * kappa}, where);
+        Real O = m == j ? one : Real(), SO = O;
+        for (int l = 0; l < C; ++l)
+            if (m == j ? l != j : l == m) {
+                const Real t = Real(k::isob[l]) * h[l];
+                O = m == j ? O + t : O - t;
+                SO = SO + abs(t);
+            }
+        check("dq_j/dISOHEAT_k", got.dq_dH[at], {q * s * O / E, abs(q) * s_scale * SO / abs(E), (29 + 4 * L) * kappa},
+              where);
+    }
 }
 
 // The isotherm's derivatives at state s (docs/model.md, "Derivatives").
@@ -227,6 +259,7 @@ void check_loading(const State& s, int C, const Computed& got, std::size_t i, co
             }
         check("dq/dT", got.dq_dT[i * C + j], {-q * G / (E * T2), abs(q) * SG / (abs(E) * T2), (34 + 4 * L) * kappa},
               where);
+        check_parameters(q, h, E, inv, c, j, C, L, kappa, got, i, where);
         for (int m = 0; m < C; ++m) {
             const double computed = got.dq_dy[(i * C + j) * C + m];
             if (m == j) {
@@ -313,7 +346,8 @@ TEST(ArrayDerivatives, WithinTheirBoundsOfTheExactDerivativesInEveryMode) {
     for (const auto& [what, w] : worst)
         std::printf("%-22s %8ld %12.3f %10.3f  %s\n", what.c_str(), w.checked, w.units, w.of_bound,
                     w.where.c_str());
-    for (const char* what : {"dq/dP", "dq/dT", "dq_j/dy_j", "dq_j/dy_k", "dmu/dy", "dmu/dT", "dcp/dT", "dh/dT",
+    for (const char* what : {"dq/dP", "dq/dT", "dq_j/dy_j", "dq_j/dy_k", "dq_j/dISOA_j", "dq_j/dISOB_k",
+                             "dq_j/dISOHEAT_k", "dmu/dy", "dmu/dT", "dcp/dT", "dh/dT",
                              "dk/dP"})
         EXPECT_GT(worst[what].checked, 0) << what << " was never checked";
 }

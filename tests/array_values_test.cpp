@@ -502,6 +502,13 @@ const Function kFunctions[] = {
                                 b.out[2].data(), b.out[3].data());
      },
      {true, true, true, true}},
+    {"kelmora_loading_parameters",
+     [](Buffers& b, std::size_t n, std::int64_t c, int m) {
+         return kelmora_loading_parameters(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.P.data(), m, 1),
+                                           unless(b.y.data(), m, 2), unless(b.out[0].data(), m, 3),
+                                           b.out[1].data(), b.out[2].data(), b.out[3].data());
+     },
+     {true, true, true, true}},
     {"kelmora_mass_transfer",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
          return kelmora_mass_transfer(nullptr, n, c, unless(b.P.data(), m, 1), unless(b.out[0].data(), m, 3),

@@ -268,17 +268,31 @@ std::vector<std::vector<double>> evaluate(const kelmora_data_set* d, std::int64_
               KELMORA_OK);
     EXPECT_EQ(kelmora_mass_transfer(d, n, c, s.P.data(), k.data(), dk.data()), KELMORA_OK);
     EXPECT_EQ(kelmora_heat_of_adsorption(d, c, dha.data()), KELMORA_OK);
+    std::vector<double> q_fit(n * cc), dA(n * cc * cc), dB(n * cc * cc), dH(n * cc * cc);
+    EXPECT_EQ(kelmora_loading_parameters(d, n, c, s.T.data(), s.P.data(), y.data(), q_fit.data(), dA.data(),
+                                         dB.data(), dH.data()),
+              KELMORA_OK);
     const auto first_two = [&](const std::vector<double>& v) {
         std::vector<double> r;
         for (std::size_t i = 0; i < v.size() / cc; ++i) r.push_back(v[i * cc]), r.push_back(v[i * cc + 1]);
         return r;
     };
+    // dq_j/dX_k for the first two j and k.
+    const auto first_two_by_two = [&](const std::vector<double>& v) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < 2 && j < cc; ++j)
+                for (std::size_t k = 0; k < 2 && k < cc; ++k) r.push_back(v[(i * cc + j) * cc + k]);
+        return r;
+    };
     return {mw, h, dh, cp, dcp, mu, dmu, first_two(q), first_two(dqT), first_two(dqP), first_two(k),
-            first_two(dk), {dha[0], dha[1]}};
+            first_two(dk), {dha[0], dha[1]}, first_two(q_fit), first_two_by_two(dA), first_two_by_two(dB),
+            first_two_by_two(dH)};
 }
 
 const char* const kResults[] = {"mw", "h", "dh/dT", "cp", "dcp/dT", "mu", "dmu/dT", "q", "dq/dT", "dq/dP",
-                                "k", "dk/dP", "heat of adsorption"};
+                                "k", "dk/dP", "heat of adsorption", "q beside the parameters' derivatives",
+                                "dq/dISOA", "dq/dISOB", "dq/dISOHEAT"};
 
 void expect_same(const std::vector<std::vector<double>>& got, const std::vector<std::vector<double>>& want) {
     ASSERT_EQ(got.size(), want.size());

@@ -25,6 +25,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 # Where the README's reader stands: the clone's root, here a scratch copy.
 set(shown_root /src/kelmora)
 file(COPY ${SOURCE_DIR}/docs/examples DESTINATION ${WORKDIR}/docs)
+file(COPY ${SOURCE_DIR}/data DESTINATION ${WORKDIR})
 file(CREATE_LINK ${BUILD_DIR} ${WORKDIR}/build/default SYMBOLIC)
 execute_process(COMMAND ${CMAKE_COMMAND} --install build/default --prefix prefix
     WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE installed ERROR_VARIABLE err)

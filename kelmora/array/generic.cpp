@@ -50,14 +50,16 @@ struct AnyCount {
 struct LoadingAny : AnyCount<LoadingAny> {
     const double *P, *y;
     LoadingOutputs out;
+    const ParameterOutputs* par;
     bool any_derivative;
     // The quotients ISOHEAT/RGAS, rounded in the caller's mode as the entry
     // point rounds them.
     double ratio[kMaxComponents];
 
     LoadingAny(const data::DataSet& ds_, Count count_, const double* P_, const double* y_, const LoadingOutputs& out_,
-               ArrayKernel exp)
-        : AnyCount(ds_, count_, exp), P(P_), y(y_), out(out_), any_derivative(out_.dT || out_.dP || out_.dy) {
+               ArrayKernel exp, const ParameterOutputs* par_)
+        : AnyCount(ds_, count_, exp), P(P_), y(y_), out(out_), par(par_),
+          any_derivative(out_.dT || out_.dP || out_.dy) {
         for (Count j = 0; j < count; ++j) ratio[j] = props::isotherm::heat_ratio(ds, j);
     }
 
@@ -78,6 +80,7 @@ struct LoadingAny : AnyCount<LoadingAny> {
         double* q = out.q + i * c;
         for (Count j = 0; j < count; ++j) q[j] = iso::loading(t, j);
         if (any_derivative) loading_state::derivatives(ds, t, ek, q, P[i], y + i * c, inv[k], ratio, i, count, out);
+        if (par) loading_state::parameter_derivatives(ds, t, q, inv[k], i, count, *par);
     }
 };
 
@@ -108,8 +111,8 @@ struct ViscosityAny : AnyCount<ViscosityAny> {
 }  // namespace
 
 void loadings_any_count(const data::DataSet& ds, std::size_t n, Count count, const double* T, const double* P,
-                        const double* y, const LoadingOutputs& out, ArrayKernel exp) {
-    LoadingAny job(ds, count, P, y, out, exp);
+                        const double* y, const LoadingOutputs& out, ArrayKernel exp, const ParameterOutputs* par) {
+    LoadingAny job(ds, count, P, y, out, exp, par);
     run_blocks<L>(n, T, job);
 }
 

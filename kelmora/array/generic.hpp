@@ -14,9 +14,11 @@
 
 namespace kelmora::array::detail {
 
-// count 1 to ds.count, the inputs and the value output given.
+// count 1 to ds.count, the inputs and the value output given; `par`, when
+// given, the derivatives with respect to the isotherm's parameters.
 void loadings_any_count(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T, const double* P,
-                        const double* y, const LoadingOutputs& out, ArrayKernel exp);
+                        const double* y, const LoadingOutputs& out, ArrayKernel exp,
+                        const ParameterOutputs* par = nullptr);
 void viscosities_any_count(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T,
                            const double* y, const ViscosityOutputs& out, ArrayKernel exp10);
 

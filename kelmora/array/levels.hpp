@@ -25,6 +25,14 @@ struct LoadingOutputs {
     double* dy;
 };
 
+// The loadings' derivatives with respect to the isotherm's stored
+// parameters of each component (the loops of any count compute them).
+struct ParameterOutputs {
+    double* dA;  // d/dISOA
+    double* dB;  // d/dISOB
+    double* dH;  // d/dISOHEAT
+};
+
 struct ViscosityOutputs {
     double* mu;
     double* dT;

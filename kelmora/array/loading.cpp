@@ -24,3 +24,18 @@ extern "C" int kelmora_loading(const kelmora_data_set* set, size_t n, int64_t co
         level.loadings(n, count, T, P, y, out, loading_coefficients(ds, count), level.exp);
     return KELMORA_OK;
 }
+
+// The loadings with their derivatives with respect to the isotherm's stored
+// parameters, for fitting them: always the loops of any count, whose values
+// have the same bits as the loops of the levels.
+extern "C" int kelmora_loading_parameters(const kelmora_data_set* set, size_t n, int64_t count, const double* T,
+                                          const double* P, const double* y, double* q, double* dq_dISOA,
+                                          double* dq_dISOB, double* dq_dISOHEAT) {
+    using namespace kelmora::array;
+    const kelmora::data::DataSet& ds = values_of(set);
+    if (const int code = check(ds, n, count, {T, P, y, q})) return code;
+    const Level& level = level_of(kelmora::math::instruction_set());
+    const ParameterOutputs par{dq_dISOA, dq_dISOB, dq_dISOHEAT};
+    detail::loadings_any_count(ds, n, count, T, P, y, LoadingOutputs{q, nullptr, nullptr, nullptr}, level.exp, &par);
+    return KELMORA_OK;
+}

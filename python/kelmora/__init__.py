@@ -12,6 +12,7 @@ same as the host entry points' at the same state.
     enthalpy(T, y, derivatives=False)        kJ/mol, relative to 273.1499938964844 K
     heat_capacity(T, y, derivatives=False)   kJ/(mol K)
     loading(T, P, y, derivatives=False)      per component (unit not stated by the model)
+    loading_parameters(T, P, y)              the loadings and their derivatives by ISOA, ISOB, ISOHEAT
     mass_transfer(P, count=2, derivatives=False)  per component (unit not stated)
     viscosity(T, y, derivatives=False)       Pa s (the liquid-form correlation, see below)
     check(T, P, y)                           names each state outside the physical domain
@@ -33,6 +34,9 @@ Every function takes data_set= (a DataSet: DataSet.read(path) of a data set file
 DataSet.parse(text), or builtin(), the data set the library was built with, which None
 means); the count is then 1 to the data set's count, its first components in its order.
 
+kelmora.fit (which needs SciPy) fits a data set's isotherm parameters to measured loadings:
+python -m kelmora.fit MEASUREMENTS.csv --data-set BASE.toml --out FITTED.toml.
+
 The library is the copy inside this package, opened by its full path on first use; load(path)
 switches to another file. library_path() says which file is in use, and __version__ is its
 version; instruction_set() says which instruction set its loops run ("avx2-fma" or "baseline",
@@ -45,14 +49,14 @@ import types as _types
 from ._data_set import DataSet, builtin
 from ._instruction_set import instruction_set
 from ._library import library_path, load
-from ._properties import (UNITS, Enthalpy, HeatCapacity, Loading, MassTransfer, Viscosity, check,
-                          enthalpy, heat_capacity, heat_of_adsorption, loading, mass_transfer,
-                          molecular_weight, viscosity)
+from ._properties import (UNITS, Enthalpy, HeatCapacity, Loading, LoadingParameters, MassTransfer,
+                          Viscosity, check, enthalpy, heat_capacity, heat_of_adsorption, loading,
+                          loading_parameters, mass_transfer, molecular_weight, viscosity)
 
 __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
-    "mass_transfer", "viscosity", "check",
-    "Enthalpy", "HeatCapacity", "Loading", "MassTransfer", "Viscosity",
+    "loading_parameters", "mass_transfer", "viscosity", "check",
+    "Enthalpy", "HeatCapacity", "Loading", "LoadingParameters", "MassTransfer", "Viscosity",
     "load", "library_path", "instruction_set", "UNITS", "DataSet", "builtin",
 ]
 

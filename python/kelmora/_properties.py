@@ -29,8 +29,8 @@ from . import _data_set, _library
 
 __all__ = [
     "molecular_weight", "heat_of_adsorption", "enthalpy", "heat_capacity", "loading",
-    "mass_transfer", "viscosity", "check",
-    "Enthalpy", "HeatCapacity", "Loading", "MassTransfer", "Viscosity",
+    "loading_parameters", "mass_transfer", "viscosity", "check",
+    "Enthalpy", "HeatCapacity", "Loading", "LoadingParameters", "MassTransfer", "Viscosity",
 ]
 
 # The units of what the functions take and return, in one place. The model states none for
@@ -73,6 +73,9 @@ dq_dT (..., count) per K, dq_dP (..., count) per unit of pressure, and dq_dy
 (..., count, count) with dq_dy[..., j, k] the derivative of q[..., j] by y[..., k].
 """
 
+LoadingParameters = NamedTuple("LoadingParameters", [("q", np.ndarray), ("dq_dISOA", np.ndarray),
+                                                     ("dq_dISOB", np.ndarray), ("dq_dISOHEAT", np.ndarray)])
+LoadingParameters.__doc__ = """The loadings and their derivatives by the isotherm's parameters (loading_parameters)."""
 MassTransfer = NamedTuple("MassTransfer", [("k", Result), ("dk_dP", Result)])
 MassTransfer.__doc__ = ("Mass-transfer coefficients k (..., count) and their pressure derivative "
                         "dk_dP (unit not stated by the model).")
@@ -394,6 +397,24 @@ def loading(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike, derivatives: b
           _address(pb), _address(yb), _address(q), _address(dq_dT), _address(dq_dP),
           _address(dq_dy))
     return Loading(q, dq_dT, dq_dP, dq_dy) if derivatives else q
+
+
+def loading_parameters(T: npt.ArrayLike, P: npt.ArrayLike, y: npt.ArrayLike,
+                       data_set: Optional[_data_set.DataSet] = None) -> LoadingParameters:
+    """The loadings with their derivatives by the isotherm's parameters, for fitting them.
+
+    T, P and y as for loading(). Returns LoadingParameters(q, dq_dISOA, dq_dISOB, dq_dISOHEAT):
+    q of shape (..., count), the same values as loading() gives; each derivative of shape
+    (..., count, count), with [..., j, k] the derivative of q_j by the parameter of component k
+    (per unit of ISOA, of ISOB, and per J/mol of ISOHEAT; dq_dISOA is zero for k != j).
+    """
+    ds, limit = _data_set.handle(data_set)
+    (tb, pb), yb, shape, count = _gas_states(limit, y, ("T", T), ("P", P))
+    q = np.empty(shape + (count,))
+    d = [np.empty(shape + (count, count)) for _ in range(3)]
+    _call(_library.library().loading_parameters, "loading_parameters", ds, math.prod(shape), count,
+          _address(tb), _address(pb), _address(yb), _address(q), *(_address(x) for x in d))
+    return LoadingParameters(q, *d)
 
 
 def mass_transfer(P: npt.ArrayLike, count: int = _ALL, derivatives: bool = False,

@@ -274,6 +274,7 @@ contains
             dk_dp(c, n), dmu_dt(n), dmu_dy(c, n)
         real(c_double) :: f_dh_dt(n), f_dcp_dt(n), f_dq_dt(c, n), f_dq_dp(c, n), f_dq_dy(c, c, n), &
             f_dk_dp(c, n), f_dmu_dt(n), f_dmu_dy(c, n), f_dq_dp_only(c, n)
+        real(c_double) :: q_fit(c, n), d_a(c, c, n), d_b(c, c, n), d_h(c, c, n), d_h_only(c, c, n)
         integer(c_size_t) :: m
         integer :: s, j, i, status
         m = n
@@ -315,6 +316,21 @@ contains
                 call expect("kelmora_loading with and without derivatives", v2(j, s), v2_alone(j, s))
                 do i = 1, int(c)
                     call expect("kelmora_loading dq_dy, Fortran against C", f_dq_dy(i, j, s), dq_dy(i, j, s))
+                end do
+            end do
+        end do
+        ! The parameters' derivatives: the same loadings, the optional
+        ! arguments in their places.
+        status = kelmora_loading_parameters(c_null_ptr, m, c, t, p, yc, q_fit, d_a, d_b, d_h)
+        call expect_true("kelmora_loading_parameters status", status == KELMORA_OK)
+        status = kelmora_loading_parameters(c_null_ptr, m, c, t, p, yc, v2_alone, dq_disoheat=d_h_only)
+        do s = 1, n
+            do j = 1, int(c)
+                call expect("kelmora_loading_parameters q", q_fit(j, s), v2(j, s))
+                do i = 1, int(c)
+                    call expect("kelmora_loading_parameters dq_dISOHEAT alone", d_h_only(i, j, s), d_h(i, j, s))
+                    if (i /= j) call expect("kelmora_loading_parameters dq_dISOA off the diagonal", &
+                        d_a(i, j, s), 0.0_c_double)
                 end do
             end do
         end do

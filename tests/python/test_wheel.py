@@ -36,13 +36,13 @@ def test_the_wheel_is_well_formed():
             want = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
             assert digest == f"sha256={want}" and int(size) == len(data), path
         assert f"kelmora/{library_name}" in names
-        for source in ("__init__.py", "_data_set.py", "_instruction_set.py", "_library.py", "_properties.py", "_signatures.py",
-                       "py.typed"):
+        for source in os.environ["KELMORA_TEST_PYTHON_FILES"].split(","):
             assert f"kelmora/{source}" in names
         assert not [n for n in names if "__pycache__" in n or n.endswith(".pyc")]
         metadata = wheel.read(f"{info}/METADATA").decode()
         assert "Name: kelmora\n" in metadata and f"Version: {VERSION}\n" in metadata
         assert "Requires-Dist: numpy" in metadata
+        assert 'Requires-Dist: scipy>=1.6; extra == "fit"' in metadata
         # The description is the Python package's own README, not the project's.
         with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python",
                                "README.md"), encoding="utf-8") as stream:

@@ -34,6 +34,8 @@ def metadata(version: str, readme: str) -> str:
         f"Summary: {SUMMARY}",
         "Requires-Python: >=3.8",
         "Requires-Dist: numpy>=1.20",
+        "Provides-Extra: fit",
+        'Requires-Dist: scipy>=1.6; extra == "fit"',
     ]
     text = "\n".join(lines) + "\n"
     if readme:

@@ -135,6 +135,16 @@ KELMORA_ARRAY_API int kelmora_loading(const kelmora_data_set *ds, size_t n, int6
                                       const double *y, double *q, double *dq_dT, double *dq_dP,
                                       double *dq_dy);
 
+/* The loadings q[i*count + j], as kelmora_loading gives them, and their
+ * derivatives with respect to the isotherm's stored parameters ISOA, ISOB
+ * and ISOHEAT of each component, for fitting them to measured loadings:
+ * dq_j/dX_k at dq_dX[(i*count + j)*count + k], the layout of dq_dy (so
+ * dq_dISOA is zero off j = k). Units: q's per unit of each parameter
+ * (ISOHEAT in J/mol). */
+KELMORA_ARRAY_API int kelmora_loading_parameters(const kelmora_data_set *ds, size_t n, int64_t count, const double *T,
+                                                 const double *P, const double *y, double *q, double *dq_dISOA,
+                                                 double *dq_dISOB, double *dq_dISOHEAT);
+
 /* Mass-transfer coefficients k[i*count + j], and dk/dP. */
 KELMORA_ARRAY_API int kelmora_mass_transfer(const kelmora_data_set *ds, size_t n, int64_t count, const double *P, double *k,
                                             double *dk_dP);
