@@ -308,3 +308,24 @@ def test_without_scipy_the_command_says_so_in_one_line(tmp_path):
     assert done.returncode == 2
     assert done.stderr == f"kelmora.fit: {kf.NEEDS_SCIPY}\n"
     assert not (tmp_path / "fitted.toml").exists()
+
+
+def test_a_sigma_or_weight_column_weighs_the_points():
+    # sigma = 2 % of the loading weighs as the default (each loading relative to itself), and a
+    # weight of 1/sigma^2 as that sigma; a sigma of one for all is an unweighted fit, not the same.
+    text = pure_csv(hidden_set(), noise=0.01, seed=5)
+    header, *rows = text.splitlines()
+    q = [float(r.split(",")[3]) for r in rows]
+
+    def with_column(name, values):
+        return "\n".join([header + "," + name] + [f"{r},{v!r}" for r, v in zip(rows, values)]) + "\n"
+
+    default = kf.fit(measurements(text), BASE, fixed=["hydrogen.ISOB"])
+    by_sigma = kf.fit(measurements(with_column("sigma", [0.02 * x for x in q])), BASE, fixed=["hydrogen.ISOB"])
+    by_weight = kf.fit(measurements(with_column("weight", [1 / (0.02 * x) ** 2 for x in q])), BASE,
+                       fixed=["hydrogen.ISOB"])
+    flat = kf.fit(measurements(with_column("sigma", [1.0] * len(q))), BASE, fixed=["hydrogen.ISOB"])
+    for a, b, c, d in zip(default.free, by_sigma.free, by_weight.free, flat.free):
+        assert b.value == pytest.approx(a.value, rel=1e-9) and c.value == pytest.approx(b.value, rel=1e-9), (a, b, c)
+        assert c.standard_error == pytest.approx(b.standard_error, rel=1e-6)
+    assert any(abs(d.value / a.value - 1) > 1e-6 for a, d in zip(default.free, flat.free))
