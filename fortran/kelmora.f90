@@ -43,7 +43,7 @@ module kelmora
         quorax_pugisopp, quorax_pugmtc, quorax_pugvisc, quorax_pumolwts
     public :: kelmora_molecular_weight, kelmora_heat_of_adsorption, kelmora_enthalpy, &
         kelmora_heat_capacity, kelmora_loading, kelmora_loading_parameters, kelmora_mass_transfer, &
-        kelmora_viscosity, &
+        kelmora_viscosity, kelmora_loading_columns, kelmora_viscosity_columns, &
         kelmora_error_message, kelmora_version
     public :: kelmora_builtin, kelmora_data_set_read, kelmora_data_set_parse, kelmora_data_set_free, &
         kelmora_data_set_name, kelmora_component_count, kelmora_component_name, &
@@ -212,6 +212,20 @@ module kelmora
             real(c_double), intent(out), optional :: dq_dt(*), dq_dp(*), dq_dy(*)
         end function kelmora_loading
 
+        ! The same over arrays of states along the first dimension: q(n, count),
+        ! dq_dt(n, count), dq_dp(n, count), y(n, count) and dq_dy(n, count, count)
+        ! with dq_dy(s, j, k) = dq(j)/dy(k) at state s.
+        integer(c_int) function kelmora_loading_columns(ds, n, count, t, p, y, q, dq_dt, dq_dp, dq_dy) &
+                bind(C, name="kelmora_loading_columns")
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
+            integer(c_size_t), value :: n
+            integer(c_int64_t), value :: count
+            real(c_double), intent(in) :: t(*), p(*), y(*)
+            real(c_double), intent(out) :: q(*)
+            real(c_double), intent(out), optional :: dq_dt(*), dq_dp(*), dq_dy(*)
+        end function kelmora_loading_columns
+
         ! The loadings q(count, n) with their derivatives by the isotherm's
         ! parameters ISOA, ISOB and ISOHEAT of each component:
         ! dq_dX(k, j, s) = dq(j)/dX(k) at state s, as dq_dy.
@@ -249,6 +263,18 @@ module kelmora
             real(c_double), intent(out) :: mu(*)
             real(c_double), intent(out), optional :: dmu_dt(*), dmu_dy(*)
         end function kelmora_viscosity
+
+        ! The same over y(n, count) and dmu_dy(n, count).
+        integer(c_int) function kelmora_viscosity_columns(ds, n, count, t, y, mu, dmu_dt, dmu_dy) &
+                bind(C, name="kelmora_viscosity_columns")
+            import :: c_ptr, c_int, c_size_t, c_int64_t, c_double
+            type(c_ptr), value :: ds
+            integer(c_size_t), value :: n
+            integer(c_int64_t), value :: count
+            real(c_double), intent(in) :: t(*), y(*)
+            real(c_double), intent(out) :: mu(*)
+            real(c_double), intent(out), optional :: dmu_dt(*), dmu_dy(*)
+        end function kelmora_viscosity_columns
 
         ! The text of a status code (a NUL-terminated C string owned by the
         ! library); kelmora_message below gives it as a Fortran string.

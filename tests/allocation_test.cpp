@@ -106,6 +106,9 @@ TEST(Allocation, NoArrayFunctionAllocates) {
                                    d.data());
         kelmora_mass_transfer(nullptr, n, count, P.data(), a.data(), b.data());
         kelmora_viscosity(nullptr, n, count, T.data(), y.data(), a.data(), b.data(), c.data());
+        kelmora_loading_columns(nullptr, n, count, T.data(), P.data(), y.data(), a.data(), b.data(), c.data(),
+                                d.data());
+        kelmora_viscosity_columns(nullptr, n, count, T.data(), y.data(), a.data(), b.data(), c.data());
         kelmora_loading(nullptr, n, 3, T.data(), P.data(), y.data(), a.data(), nullptr, nullptr, nullptr);
         kelmora_error_message(kelmora_loading(nullptr, n, count, nullptr, P.data(), y.data(), a.data(), nullptr, nullptr,
                                               nullptr));
@@ -113,6 +116,26 @@ TEST(Allocation, NoArrayFunctionAllocates) {
     }
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
+}
+
+TEST(Allocation, NoFunctionOfManyComponentsAllocates) {
+    // The loops of any count, in both layouts, with a data set of sixteen
+    // components read before counting.
+    kelmora_data_set* ds = nullptr;
+    ASSERT_EQ(kelmora_data_set_read(KELMORA_SIXTEEN_DATA_SET, &ds, nullptr, 0), KELMORA_OK);
+    const std::size_t n = 100, c = 16;
+    std::vector<double> T(n, 300.0), P(n, 5.0), y(c * n, 0.0625), a(c * n), b(c * n), d(c * n), e(c * c * n);
+    allocations = 0;
+    counting = true;
+    const int codes[] = {
+        kelmora_loading(ds, n, c, T.data(), P.data(), y.data(), a.data(), b.data(), d.data(), e.data()),
+        kelmora_loading_columns(ds, n, c, T.data(), P.data(), y.data(), a.data(), b.data(), d.data(), e.data()),
+        kelmora_viscosity(ds, n, c, T.data(), y.data(), a.data(), b.data(), d.data()),
+        kelmora_viscosity_columns(ds, n, c, T.data(), y.data(), a.data(), b.data(), d.data())};
+    counting = false;
+    kelmora_data_set_free(ds);
+    EXPECT_EQ(allocations.load(), 0);
+    for (int code : codes) EXPECT_EQ(code, KELMORA_OK);
 }
 
 }  // namespace

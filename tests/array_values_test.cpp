@@ -502,6 +502,13 @@ const Function kFunctions[] = {
                                 b.out[2].data(), b.out[3].data());
      },
      {true, true, true, true}},
+    {"kelmora_loading_columns",
+     [](Buffers& b, std::size_t n, std::int64_t c, int m) {
+         return kelmora_loading_columns(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.P.data(), m, 1),
+                                        unless(b.y.data(), m, 2), unless(b.out[0].data(), m, 3), b.out[1].data(),
+                                        b.out[2].data(), b.out[3].data());
+     },
+     {true, true, true, true}},
     {"kelmora_loading_parameters",
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
          return kelmora_loading_parameters(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.P.data(), m, 1),
@@ -519,6 +526,12 @@ const Function kFunctions[] = {
      [](Buffers& b, std::size_t n, std::int64_t c, int m) {
          return kelmora_viscosity(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
                                   unless(b.out[0].data(), m, 3), b.out[1].data(), b.out[2].data());
+     },
+     {true, false, true, true}},
+    {"kelmora_viscosity_columns",
+     [](Buffers& b, std::size_t n, std::int64_t c, int m) {
+         return kelmora_viscosity_columns(nullptr, n, c, unless(b.T.data(), m, 0), unless(b.y.data(), m, 2),
+                                          unless(b.out[0].data(), m, 3), b.out[1].data(), b.out[2].data());
      },
      {true, false, true, true}},
 };

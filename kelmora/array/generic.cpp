@@ -47,19 +47,30 @@ struct AnyCount {
     }
 };
 
+// A state's values in the column layout of n states (value r of state i at
+// a[r*n + i]) to and from `per` adjacent values; a null array is skipped.
+void from_columns(double* to, const double* a, std::size_t per, std::size_t n, std::size_t i) {
+    for (std::size_t r = 0; r < per; ++r) to[r] = a[r * n + i];
+}
+void to_columns(double* a, const double* from, std::size_t per, std::size_t n, std::size_t i) {
+    if (a)
+        for (std::size_t r = 0; r < per; ++r) a[r * n + i] = from[r];
+}
+
 struct LoadingAny : AnyCount<LoadingAny> {
     const double *P, *y;
     LoadingOutputs out;
     const ParameterOutputs* par;
     bool any_derivative;
+    std::size_t columns;  // n for the column layout, 0 for the row layout
     // The quotients ISOHEAT/RGAS, rounded in the caller's mode as the entry
     // point rounds them.
     double ratio[kMaxComponents];
 
     LoadingAny(const data::DataSet& ds_, Count count_, const double* P_, const double* y_, const LoadingOutputs& out_,
-               ArrayKernel exp, const ParameterOutputs* par_)
+               ArrayKernel exp, const ParameterOutputs* par_, std::size_t columns_ = 0)
         : AnyCount(ds_, count_, exp), P(P_), y(y_), out(out_), par(par_),
-          any_derivative(out_.dT || out_.dP || out_.dy) {
+          any_derivative(out_.dT || out_.dP || out_.dy), columns(columns_) {
         for (Count j = 0; j < count; ++j) ratio[j] = props::isotherm::heat_ratio(ds, j);
     }
 
@@ -73,25 +84,47 @@ struct LoadingAny : AnyCount<LoadingAny> {
         }
     }
 
-    void finish_state(std::size_t i, std::size_t k, const double* inv) {
+    // State i (the block's k-th) from its mole fractions yi, into o at
+    // place `at` of the row layout.
+    void finish_at(std::size_t i, std::size_t k, const double* inv, const double* yi, const LoadingOutputs& o,
+                   std::size_t at) {
         namespace iso = props::isotherm;
         const double* ek = e + k * c;
-        const iso::Terms t = iso::terms(ds, ek, P[i], y + i * c, count);
-        double* q = out.q + i * c;
+        const iso::Terms t = iso::terms(ds, ek, P[i], yi, count);
+        double* q = o.q + at * c;
         for (Count j = 0; j < count; ++j) q[j] = iso::loading(t, j);
-        if (any_derivative) loading_state::derivatives(ds, t, ek, q, P[i], y + i * c, inv[k], ratio, i, count, out);
-        if (par) loading_state::parameter_derivatives(ds, t, q, inv[k], i, count, *par);
+        if (any_derivative) loading_state::derivatives(ds, t, ek, q, P[i], yi, inv[k], ratio, at, count, o);
+        if (par) loading_state::parameter_derivatives(ds, t, q, inv[k], at, count, *par);
+    }
+
+    void finish_state(std::size_t i, std::size_t k, const double* inv) {
+        if (columns == 0) return finish_at(i, k, inv, y + i * c, out, i);
+        // The column layout: the state's values through the row layout of
+        // one state (dq_j/dy_k from place j*c + k to column k*c + j).
+        constexpr std::size_t C = kMaxComponents;
+        double yi[C], q[C], dT[C], dP[C], dy[C * C], dy_columns[C * C];
+        from_columns(yi, y, c, columns, i);
+        finish_at(i, k, inv, yi, {q, out.dT ? dT : nullptr, out.dP ? dP : nullptr, out.dy ? dy : nullptr}, 0);
+        to_columns(out.q, q, c, columns, i);
+        to_columns(out.dT, dT, c, columns, i);
+        to_columns(out.dP, dP, c, columns, i);
+        if (out.dy) {
+            for (std::size_t j = 0; j < c; ++j)
+                for (std::size_t l = 0; l < c; ++l) dy_columns[l * c + j] = dy[j * c + l];
+            to_columns(out.dy, dy_columns, c * c, columns, i);
+        }
     }
 };
 
 struct ViscosityAny : AnyCount<ViscosityAny> {
     const double* y;
     ViscosityOutputs out;
+    std::size_t columns;  // n for the column layout, 0 for the row layout
     double rb[kMaxComponents];
 
     ViscosityAny(const data::DataSet& ds_, Count count_, const double* y_, const ViscosityOutputs& out_,
-                 ArrayKernel exp10)
-        : AnyCount(ds_, count_, exp10), y(y_), out(out_) {
+                 ArrayKernel exp10, std::size_t columns_ = 0)
+        : AnyCount(ds_, count_, exp10), y(y_), out(out_), columns(columns_) {
         for (Count j = 0; j < count; ++j) rb[j] = props::viscosity::reciprocal_b(ds, j);
     }
 
@@ -104,7 +137,13 @@ struct ViscosityAny : AnyCount<ViscosityAny> {
     }
 
     void finish_state(std::size_t i, std::size_t k, const double* inv) {
-        viscosity_state::finish_count(ds, e + k * c, y + i * c, inv[k], i, out.mu, out.dT, out.dy, count);
+        if (columns == 0)
+            return viscosity_state::finish_count(ds, e + k * c, y + i * c, inv[k], i, out.mu, out.dT, out.dy, count);
+        double yi[kMaxComponents], dy[kMaxComponents];
+        from_columns(yi, y, c, columns, i);
+        viscosity_state::finish_count(ds, e + k * c, yi, inv[k], 0, out.mu + i, out.dT ? out.dT + i : nullptr,
+                                      out.dy ? dy : nullptr, count);
+        to_columns(out.dy, dy, c, columns, i);
     }
 };
 
@@ -119,6 +158,18 @@ void loadings_any_count(const data::DataSet& ds, std::size_t n, Count count, con
 void viscosities_any_count(const data::DataSet& ds, std::size_t n, Count count, const double* T, const double* y,
                            const ViscosityOutputs& out, ArrayKernel exp10) {
     ViscosityAny job(ds, count, y, out, exp10);
+    run_blocks<L>(n, T, job);
+}
+
+void loadings_any_count_columns(const data::DataSet& ds, std::size_t n, Count count, const double* T,
+                                const double* P, const double* y, const LoadingOutputs& out, ArrayKernel exp) {
+    LoadingAny job(ds, count, P, y, out, exp, nullptr, n);
+    run_blocks<L>(n, T, job);
+}
+
+void viscosities_any_count_columns(const data::DataSet& ds, std::size_t n, Count count, const double* T,
+                                   const double* y, const ViscosityOutputs& out, ArrayKernel exp10) {
+    ViscosityAny job(ds, count, y, out, exp10, n);
     run_blocks<L>(n, T, job);
 }
 

@@ -21,5 +21,11 @@ void loadings_any_count(const data::DataSet& ds, std::size_t n, std::int64_t cou
                         const ParameterOutputs* par = nullptr);
 void viscosities_any_count(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T,
                            const double* y, const ViscosityOutputs& out, ArrayKernel exp10);
+// The same over the column layout (levels.hpp), each state through the row
+// layout's arithmetic of one state.
+void loadings_any_count_columns(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T,
+                                const double* P, const double* y, const LoadingOutputs& out, ArrayKernel exp);
+void viscosities_any_count_columns(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T,
+                                   const double* y, const ViscosityOutputs& out, ArrayKernel exp10);
 
 }  // namespace kelmora::array::detail

@@ -37,13 +37,15 @@ ViscosityCoefficients viscosity_coefficients(const data::DataSet& ds, std::int64
 
 const Level& level_of(math::InstructionSet level) {
     using Baseline = math::isa::baseline::Lanes2;
-    static constexpr Level kBaseline{detail::loadings<Baseline>, detail::viscosities<Baseline>,
-                                     math::baseline::exp_array, math::baseline::exp10_array};
+    static constexpr Level kBaseline{detail::loadings<Baseline>,         detail::viscosities<Baseline>,
+                                     detail::loadings_columns<Baseline>, detail::viscosities_columns<Baseline>,
+                                     math::baseline::exp_array,          math::baseline::exp10_array};
 #if defined(KELMORA_LEVEL_AVX2_FMA)
     // The level's own vocabulary, which only its object may include.
     using Avx2Fma = math::isa::avx2_fma::Lanes4;
-    static constexpr Level kAvx2Fma{detail::loadings<Avx2Fma>, detail::viscosities<Avx2Fma>,
-                                    math::avx2_fma::exp_array, math::avx2_fma::exp10_array};
+    static constexpr Level kAvx2Fma{detail::loadings<Avx2Fma>,         detail::viscosities<Avx2Fma>,
+                                    detail::loadings_columns<Avx2Fma>, detail::viscosities_columns<Avx2Fma>,
+                                    math::avx2_fma::exp_array,         math::avx2_fma::exp10_array};
     if (level == math::InstructionSet::avx2_fma) return kAvx2Fma;
 #endif
     (void)level;

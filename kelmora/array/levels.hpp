@@ -75,15 +75,28 @@ void loadings(std::size_t n, std::int64_t count, const double* T, const double* 
 template <class L>
 void viscosities(std::size_t n, std::int64_t count, const double* T, const double* y, const ViscosityOutputs& out,
                  const ViscosityCoefficients& c, ArrayKernel exp10);
+// The same over the column layout (kelmora_loading_columns): component j of
+// state i at y[j*n + i], and the outputs alike.
+template <class L>
+void loadings_columns(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+                      const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp);
+template <class L>
+void viscosities_columns(std::size_t n, std::int64_t count, const double* T, const double* y,
+                         const ViscosityOutputs& out, const ViscosityCoefficients& c, ArrayKernel exp10);
 
 }  // namespace detail
 
-// One level's loops and exponentials.
+using LoadingLoops = void (*)(std::size_t, std::int64_t, const double*, const double*, const double*,
+                              const LoadingOutputs&, const LoadingCoefficients&, ArrayKernel);
+using ViscosityLoops = void (*)(std::size_t, std::int64_t, const double*, const double*, const ViscosityOutputs&,
+                                const ViscosityCoefficients&, ArrayKernel);
+
+// One level's loops (row and column layouts) and exponentials.
 struct Level {
-    void (*loadings)(std::size_t, std::int64_t, const double*, const double*, const double*, const LoadingOutputs&,
-                     const LoadingCoefficients&, ArrayKernel);
-    void (*viscosities)(std::size_t, std::int64_t, const double*, const double*, const ViscosityOutputs&,
-                        const ViscosityCoefficients&, ArrayKernel);
+    LoadingLoops loadings;
+    ViscosityLoops viscosities;
+    LoadingLoops loadings_columns;
+    ViscosityLoops viscosities_columns;
     ArrayKernel exp, exp10;
 };
 

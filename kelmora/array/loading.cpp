@@ -2,7 +2,8 @@
 // derivatives with respect to T, P and the mole fractions (formulas and
 // error bounds in docs/model.md, "Derivatives"): the loops of the level that
 // runs (levels.hpp) for one and two components, those of any count
-// (generic.hpp) for more, with that level's exponentials.
+// (generic.hpp) for more, with that level's exponentials; over the row layout
+// and (kelmora_loading_columns) the column layout.
 #include <kelmora_array.h>
 
 #include "checks.hpp"
@@ -10,19 +11,38 @@
 #include "generic.hpp"
 #include "levels.hpp"
 
-extern "C" int kelmora_loading(const kelmora_data_set* set, size_t n, int64_t count, const double* T, const double* P,
-                               const double* y, double* q, double* dq_dT, double* dq_dP,
-                               double* dq_dy) {
+namespace {
+
+// Either layout: the same checks, the same loops for the layout.
+int loading(bool columns, const kelmora_data_set* set, size_t n, int64_t count, const double* T, const double* P,
+            const double* y, double* q, double* dq_dT, double* dq_dP, double* dq_dy) {
     using namespace kelmora::array;
     const kelmora::data::DataSet& ds = values_of(set);
     if (const int code = check(ds, n, count, {T, P, y, q})) return code;
     const Level& level = level_of(kelmora::math::instruction_set());
     const LoadingOutputs out{q, dq_dT, dq_dP, dq_dy};
-    if (count > 2)
+    if (count > 2 && columns)
+        detail::loadings_any_count_columns(ds, n, count, T, P, y, out, level.exp);
+    else if (count > 2)
         detail::loadings_any_count(ds, n, count, T, P, y, out, level.exp);
     else
-        level.loadings(n, count, T, P, y, out, loading_coefficients(ds, count), level.exp);
+        (columns ? level.loadings_columns : level.loadings)(n, count, T, P, y, out, loading_coefficients(ds, count),
+                                                            level.exp);
     return KELMORA_OK;
+}
+
+}  // namespace
+
+extern "C" int kelmora_loading(const kelmora_data_set* set, size_t n, int64_t count, const double* T, const double* P,
+                               const double* y, double* q, double* dq_dT, double* dq_dP,
+                               double* dq_dy) {
+    return loading(false, set, n, count, T, P, y, q, dq_dT, dq_dP, dq_dy);
+}
+
+extern "C" int kelmora_loading_columns(const kelmora_data_set* set, size_t n, int64_t count, const double* T,
+                                       const double* P, const double* y, double* q, double* dq_dT, double* dq_dP,
+                                       double* dq_dy) {
+    return loading(true, set, n, count, T, P, y, q, dq_dT, dq_dP, dq_dy);
 }
 
 // The loadings with their derivatives with respect to the isotherm's stored

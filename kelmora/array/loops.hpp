@@ -111,6 +111,17 @@ struct LastStates {
         if (dst == nullptr) return;
         for (std::size_t j = 0; j < count * width; ++j) dst[j] = src[j];
     }
+    // The same for `columns` columns of n values (the column layout, from
+    // the step's first state on) and steps of S values a column.
+    void gather_columns(double* dst, const double* src, std::size_t columns, std::size_t n) const {
+        for (std::size_t c = 0; c < columns; ++c)
+            for (std::size_t s = 0; s < S; ++s) dst[c * S + s] = src[c * n + (s < count ? s : count - 1)];
+    }
+    void scatter_columns(double* dst, const double* src, std::size_t columns, std::size_t n) const {
+        if (dst == nullptr) return;
+        for (std::size_t c = 0; c < columns; ++c)
+            for (std::size_t s = 0; s < count; ++s) dst[c * n + s] = src[c * S + s];
+    }
 };
 
 // The exponents of both jobs, x(j) = f(j) (1/T - o(j)), one or two
@@ -360,12 +371,242 @@ void viscosities(std::size_t n, std::int64_t count, const double* T, const doubl
     }
 }
 
+// ---------------------------------------------------------------- columns
+//
+// The same loops over the column layout of n states: component j of state i
+// at y[j*n + i], and the outputs alike (dq_j/dy_k at dy[(k*C + j)*n + i]),
+// the values per state (P, mu, dmu/dT) as in the row layout. A register
+// holds kStates<L> states of one component, so no lane looks at another;
+// each component's exponent arguments and results of a block are a run of
+// kBlock<L> places of their own, so that e(j) of a step's states loads as
+// one register beside y(j) of the same states. Lane by lane the operations
+// are those of the row loops above, in their order, component sums from 0.0
+// in component order.
+template <class L, int Components>
+struct ColumnRuns {
+    using V = typename L::V;
+    static constexpr std::size_t C = Components, S = kStates<L>, B = kBlock<L>;
+    ArrayKernel kernel;
+    double x[C * B], e[C * B];
+
+    explicit ColumnRuns(ArrayKernel k) : kernel(k) {}
+
+    // x(j) = f(j) (1/T - o(j)) of the step's states from k of the block.
+    void store(std::size_t k, V inv, const V* f, const V* o) {
+        for (std::size_t j = 0; j < C; ++j) L::store(x + j * B + k, f[j] * (inv - o[j]));
+    }
+    // A whole block's runs in one call; a shorter (the array's last) one
+    // run by run, so that no place is evaluated that start did not fill.
+    void exponentials(std::size_t states) {
+        if (states == B || C == 1) {
+            kernel(x, e, C == 1 ? states : C * B);
+        } else {
+            for (std::size_t j = 0; j < C; ++j) kernel(x + j * B, e + j * B, states);
+        }
+    }
+    V result(std::size_t j, std::size_t k) const { return L::load(e + j * B + k); }
+};
+
+template <class L, int Components>
+struct LoadingColumnsJob : ColumnRuns<L, Components> {
+    using V = typename L::V;
+    using Runs = ColumnRuns<L, Components>;
+    static constexpr std::size_t C = Components, S = kStates<L>;
+    static constexpr bool kInterleave = false;
+
+    std::size_t n;
+    const double *P, *y;
+    LoadingOutputs out;
+    bool any_derivative;
+    V ratio[C], a[C], b[C], reference[C], zero, one;
+
+    LoadingColumnsJob(std::size_t n_, const double* P_, const double* y_, const LoadingOutputs& out_,
+                      const LoadingCoefficients& c, ArrayKernel exp)
+        : Runs(exp), n(n_), P(P_), y(y_), out(out_), any_derivative(out_.dT || out_.dP || out_.dy),
+          zero(L::broadcast(0.0)), one(L::broadcast(1.0)) {
+        for (std::size_t j = 0; j < C; ++j) {
+            ratio[j] = L::broadcast(c.ratio[j]);
+            a[j] = L::broadcast(c.a[j]);
+            b[j] = L::broadcast(c.b[j]);
+            reference[j] = L::broadcast(c.reciprocal_reference);
+        }
+    }
+
+    // x(j) = r(j) (1/T - 1/TREF).
+    void start(std::size_t k, V inv) { Runs::store(k, inv, ratio, reference); }
+
+    // The step's states from k of the block: their pressures pp, mole
+    // fractions yp (component j's at yp + j*ys) and 1/T; their outputs into
+    // o from state i on, component j's column os values after j-1's.
+    void finish_step(std::size_t k, const double* pp, const double* yp, std::size_t ys, const double* ip,
+                     const LoadingOutputs& o, std::size_t os, std::size_t i) const {
+        // Locals, as in the row loops: the stores may alias the job.
+        V ev[C], yv[C], h[C], hB[C], q[C], ratio_[C], a_[C], b_[C];
+        const V zero_ = zero, one_ = one, pv = L::load(pp), inv = L::load(ip);
+        const bool derivatives = any_derivative;
+        V d = zero_;
+        for (std::size_t j = 0; j < C; ++j) {
+            ratio_[j] = ratio[j];
+            a_[j] = a[j];
+            b_[j] = b[j];
+            ev[j] = Runs::result(j, k);
+            yv[j] = L::load(yp + j * ys);
+            h[j] = (ev[j] * pv) * yv[j];
+            hB[j] = h[j] * b_[j];
+            d = d + hB[j];
+        }
+        const V E = one_ + d;
+        for (std::size_t j = 0; j < C; ++j) {
+            q[j] = (h[j] * a_[j]) / E;
+            L::store(o.q + j * os + i, q[j]);
+        }
+        if (!derivatives) return;
+        const V w = one_ / E;
+        for (std::size_t j = 0; j < C; ++j) {
+            if (o.dP) L::store(o.dP + j * os + i, (((ev[j] * yv[j]) * a_[j]) * w) * w);
+            if (o.dT) {
+                V g = ratio_[j];
+                for (std::size_t l = 0; l < C; ++l)
+                    if (l != j) g = g + hB[l] * (ratio_[j] - ratio_[l]);
+                L::store(o.dT + j * os + i, -((((q[j] * g) * w) * inv) * inv));
+            }
+            if (o.dy) {
+                const V f = ev[j] * pv;
+                V others = one_;
+                for (std::size_t l = 0; l < C; ++l)
+                    if (l != j) others = others + hB[l];
+                for (std::size_t l = 0; l < C; ++l) {
+                    const V dq = l == j ? (((f * a_[j]) * others) * w) * w : -((q[j] * (b_[l] * (ev[l] * pv))) * w);
+                    L::store(o.dy + (l * C + j) * os + i, dq);
+                }
+            }
+        }
+    }
+
+    void finish(std::size_t first, std::size_t k, const double* inv) const {
+        const std::size_t i = first + k;
+        finish_step(k, P + i, y + i, n, inv + k, out, n, i);
+    }
+
+    void finish_last(std::size_t first, std::size_t k, std::size_t m, const double* inv) const {
+        const std::size_t i = first + k;
+        const LastStates<L> last{m - k};
+        double pp[S], yp[C * S], q[C * S], dT[C * S], dP[C * S], dy[C * C * S];
+        last.gather_columns(pp, P + i, 1, n);
+        last.gather_columns(yp, y + i, C, n);
+        finish_step(k, pp, yp, S, inv + k, {q, out.dT ? dT : nullptr, out.dP ? dP : nullptr, out.dy ? dy : nullptr},
+                    S, 0);
+        const auto at = [&](double* p) { return p ? p + i : p; };
+        last.scatter_columns(at(out.q), q, C, n);
+        last.scatter_columns(at(out.dT), dT, C, n);
+        last.scatter_columns(at(out.dP), dP, C, n);
+        last.scatter_columns(at(out.dy), dy, C * C, n);
+    }
+};
+
+template <class L>
+void loadings_columns(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+                      const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp) {
+    if (count == 1) {
+        LoadingColumnsJob<L, 1> job(n, P, y, out, c, exp);
+        run_blocks<L>(n, T, job);
+    } else {
+        LoadingColumnsJob<L, 2> job(n, P, y, out, c, exp);
+        run_blocks<L>(n, T, job);
+    }
+}
+
+template <class L, int Components>
+struct ViscosityColumnsJob : ColumnRuns<L, Components> {
+    using V = typename L::V;
+    using Runs = ColumnRuns<L, Components>;
+    static constexpr std::size_t C = Components, S = kStates<L>;
+    static constexpr bool kInterleave = true;
+
+    std::size_t n;
+    const double* y;
+    ViscosityOutputs out;
+    V a[C], reciprocal_b[C], kilo, ln10, zero;
+
+    ViscosityColumnsJob(std::size_t n_, const double* y_, const ViscosityOutputs& out_,
+                        const ViscosityCoefficients& c, ArrayKernel exp10)
+        : Runs(exp10), n(n_), y(y_), out(out_), kilo(L::broadcast(c.kilo)), ln10(L::broadcast(c.ln10)),
+          zero(L::broadcast(0.0)) {
+        for (std::size_t j = 0; j < C; ++j) {
+            a[j] = L::broadcast(c.a[j]);
+            reciprocal_b[j] = L::broadcast(c.reciprocal_b[j]);
+        }
+    }
+
+    // x(j) = VISA(j) (1/T - 1/VISB(j)).
+    void start(std::size_t k, V inv) { Runs::store(k, inv, a, reciprocal_b); }
+
+    // The step's states from k of the block: mole fractions yp (component
+    // j's at yp + j*ys) and 1/T, into mu and dT (one per state) and dy
+    // (component j's column os values after j-1's).
+    void finish_step(std::size_t k, const double* yp, std::size_t ys, const double* ip, double* mu, double* dT,
+                     double* dy, std::size_t os) const {
+        V v[C], yv[C], sum = zero;
+        for (std::size_t j = 0; j < C; ++j) {
+            v[j] = Runs::result(j, k);
+            yv[j] = L::load(yp + j * ys);
+            sum = sum + v[j] * yv[j];
+        }
+        // mu = (sum_j v(j) y(j)) KILO, the sum from 0.0 in component order
+        L::store(mu, sum * kilo);
+        if (dT) {
+            // -((((sum_j (VISA(j) v(j)) y(j)) KILO) ln10) / T) / T
+            V s = zero;
+            for (std::size_t j = 0; j < C; ++j) s = s + (a[j] * v[j]) * yv[j];
+            const V r = L::load(ip);
+            L::store(dT, -((((s * kilo) * ln10) * r) * r));
+        }
+        if (dy)
+            for (std::size_t j = 0; j < C; ++j) L::store(dy + j * os, v[j] * kilo);
+    }
+
+    void finish(std::size_t first, std::size_t k, const double* inv) const {
+        const std::size_t i = first + k;
+        finish_step(k, y + i, n, inv + k, out.mu + i, out.dT ? out.dT + i : nullptr, out.dy ? out.dy + i : nullptr,
+                    n);
+    }
+
+    void finish_last(std::size_t first, std::size_t k, std::size_t m, const double* inv) const {
+        const std::size_t i = first + k;
+        const LastStates<L> last{m - k};
+        double yp[C * S], mu[S], dT[S], dy[C * S];
+        last.gather_columns(yp, y + i, C, n);
+        finish_step(k, yp, S, inv + k, mu, out.dT ? dT : nullptr, out.dy ? dy : nullptr, S);
+        last.scatter_columns(out.mu + i, mu, 1, n);
+        last.scatter_columns(out.dT ? out.dT + i : nullptr, dT, 1, n);
+        last.scatter_columns(out.dy ? out.dy + i : nullptr, dy, C, n);
+    }
+};
+
+template <class L>
+void viscosities_columns(std::size_t n, std::int64_t count, const double* T, const double* y,
+                         const ViscosityOutputs& out, const ViscosityCoefficients& c, ArrayKernel exp10) {
+    if (count == 1) {
+        ViscosityColumnsJob<L, 1> job(n, y, out, c, exp10);
+        run_blocks<L>(n, T, job);
+    } else {
+        ViscosityColumnsJob<L, 2> job(n, y, out, c, exp10);
+        run_blocks<L>(n, T, job);
+    }
+}
+
 // The loops of a level, instantiated for its lane vocabulary `Lanes` (one
 // line in the level's object, inside namespace kelmora::array::detail).
 #define KELMORA_ARRAY_LOOPS_FOR(Lanes)                                                                         \
     template void loadings<Lanes>(std::size_t, std::int64_t, const double*, const double*, const double*,     \
                                   const LoadingOutputs&, const LoadingCoefficients&, ArrayKernel);            \
     template void viscosities<Lanes>(std::size_t, std::int64_t, const double*, const double*,                 \
-                                     const ViscosityOutputs&, const ViscosityCoefficients&, ArrayKernel);
+                                     const ViscosityOutputs&, const ViscosityCoefficients&, ArrayKernel);      \
+    template void loadings_columns<Lanes>(std::size_t, std::int64_t, const double*, const double*,            \
+                                          const double*, const LoadingOutputs&, const LoadingCoefficients&,    \
+                                          ArrayKernel);                                                        \
+    template void viscosities_columns<Lanes>(std::size_t, std::int64_t, const double*, const double*,         \
+                                             const ViscosityOutputs&, const ViscosityCoefficients&,            \
+                                             ArrayKernel);
 
 }  // namespace kelmora::array::detail

@@ -42,6 +42,32 @@ struct LoopPath {
             loops->loadings(n, count, T, P, y, out, ka::loading_coefficients(ds, count), kernels->exp);
         return KELMORA_OK;
     }
+    // The column forms, the same way (kelmora_loading_columns, or the
+    // level's column loops).
+    int loading_columns(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
+                        double* q, double* dT, double* dP, double* dy) const {
+        namespace ka = kelmora::array;
+        if (!loops) return kelmora_loading_columns(nullptr, n, count, T, P, y, q, dT, dP, dy);
+        const ka::LoadingOutputs out{q, dT, dP, dy};
+        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
+        if (count > 2)
+            ka::detail::loadings_any_count_columns(ds, n, count, T, P, y, out, kernels->exp);
+        else
+            loops->loadings_columns(n, count, T, P, y, out, ka::loading_coefficients(ds, count), kernels->exp);
+        return KELMORA_OK;
+    }
+    int viscosity_columns(std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
+                          double* dT, double* dy) const {
+        namespace ka = kelmora::array;
+        if (!loops) return kelmora_viscosity_columns(nullptr, n, count, T, y, mu, dT, dy);
+        const ka::ViscosityOutputs out{mu, dT, dy};
+        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
+        if (count > 2)
+            ka::detail::viscosities_any_count_columns(ds, n, count, T, y, out, kernels->exp10);
+        else
+            loops->viscosities_columns(n, count, T, y, out, ka::viscosity_coefficients(ds, count), kernels->exp10);
+        return KELMORA_OK;
+    }
     int viscosity(std::size_t n, std::int64_t count, const double* T, const double* y, double* mu, double* dT,
                   double* dy) const {
         namespace ka = kelmora::array;

@@ -18,6 +18,12 @@
  * fractions, state i's at y[i*count + j].
  * Per-component outputs hold n*count values in the same layout; dq_dy holds
  * n*count*count values, state i's dq_j/dy_k at dq_dy[(i*count + j)*count + k].
+ * The functions named _columns take and give the same values in the column
+ * layout of MATLAB's and Fortran's n-by-count arrays: y[j*n + i] is state
+ * i's mole fraction j, a per-component output out[j*n + i], and dq_dy
+ * (n-by-count-by-count) dq_j/dy_k at dq_dy[(k*count + j)*n + i]; per-state
+ * inputs and outputs as in the row layout. Each element has the bits of the
+ * row form's, with the same checks and return codes.
  *
  * Every property function takes the data set first; NULL is the built-in
  * one. A derivative pointer may be NULL: it is then not computed. Every
@@ -135,6 +141,12 @@ KELMORA_ARRAY_API int kelmora_loading(const kelmora_data_set *ds, size_t n, int6
                                       const double *y, double *q, double *dq_dT, double *dq_dP,
                                       double *dq_dy);
 
+/* kelmora_loading over the column layout: q[j*n + i], dq_dT and dq_dP alike,
+ * dq_j/dy_k at dq_dy[(k*count + j)*n + i]. */
+KELMORA_ARRAY_API int kelmora_loading_columns(const kelmora_data_set *ds, size_t n, int64_t count, const double *T,
+                                              const double *P, const double *y, double *q, double *dq_dT,
+                                              double *dq_dP, double *dq_dy);
+
 /* The loadings q[i*count + j], as kelmora_loading gives them, and their
  * derivatives with respect to the isotherm's stored parameters ISOA, ISOB
  * and ISOHEAT of each component, for fitting them to measured loadings:
@@ -153,6 +165,11 @@ KELMORA_ARRAY_API int kelmora_mass_transfer(const kelmora_data_set *ds, size_t n
  * dmu_dy[i*count + k]. */
 KELMORA_ARRAY_API int kelmora_viscosity(const kelmora_data_set *ds, size_t n, int64_t count, const double *T, const double *y,
                                         double *mu, double *dmu_dT, double *dmu_dy);
+
+/* kelmora_viscosity over the column layout: mu[i], dmu_dT[i], dmu/dy_k at
+ * dmu_dy[k*n + i]. */
+KELMORA_ARRAY_API int kelmora_viscosity_columns(const kelmora_data_set *ds, size_t n, int64_t count, const double *T,
+                                                const double *y, double *mu, double *dmu_dT, double *dmu_dy);
 
 /* A one-line description of a return code (a static string; never NULL). */
 KELMORA_ARRAY_API const char *kelmora_error_message(int code);
