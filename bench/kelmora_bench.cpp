@@ -542,9 +542,11 @@ void register_entry_points() {
 
 // n states of the process range, random, the same on every run: T from 200
 // to 500 K, P from 0.5 to 20, y1 from 0 to 1 and y2 = 1 - y1.
+// y_columns holds the same fractions in the column layout (the _columns
+// forms').
 struct ArrayInputs {
-    std::vector<double> T, P, y;
-    explicit ArrayInputs(std::size_t n) {
+    std::vector<double> T, P, y, y_columns;
+    explicit ArrayInputs(std::size_t n) : y_columns(2 * n) {
         std::mt19937_64 gen(20261222 + n);
         std::uniform_real_distribution<double> u(0.0, 1.0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -553,6 +555,8 @@ struct ArrayInputs {
             const double y1 = u(gen);
             y.push_back(y1);
             y.push_back(1.0 - y1);
+            y_columns[i] = y1;
+            y_columns[n + i] = 1.0 - y1;
         }
     }
 };
@@ -607,6 +611,7 @@ struct ArrayFunction {
     const char* entry;  // the matching entry point
     bool composition_first;
     ArrayCall call;
+    const char* rows = nullptr;  // for a column form, the row form (whose entry-point runs it shares)
 };
 
 template <class T>
@@ -646,6 +651,20 @@ const ArrayFunction kArrayFunctions[] = {
          static auto* f = array_function<decltype(kelmora_viscosity)>("kelmora_viscosity");
          return f(nullptr, in.T.size(), 2, in.T.data(), in.y.data(), out.v.data(), when(d, out.d1), when(d, out.d2));
      }},
+    {"kelmora_loading_columns", "QUORAX_PUGISOPP", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_loading_columns)>("kelmora_loading_columns");
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.P.data(), in.y_columns.data(), out.v.data(),
+                  when(d, out.d1), when(d, out.d2), when(d, out.d3));
+     },
+     "kelmora_loading"},
+    {"kelmora_viscosity_columns", "QUORAX_PUGVISC", false,
+     [](const ArrayInputs& in, ArrayOutputs& out, bool d) {
+         static auto* f = array_function<decltype(kelmora_viscosity_columns)>("kelmora_viscosity_columns");
+         return f(nullptr, in.T.size(), 2, in.T.data(), in.y_columns.data(), out.v.data(), when(d, out.d1),
+                  when(d, out.d2));
+     },
+     "kelmora_viscosity"},
 };
 
 // Goals per state, as a multiple of the entry point: without and with all
@@ -752,8 +771,9 @@ void register_arrays() {
                                          [&f, n](benchmark::State& s) { array_run(s, &f, n, false); });
             benchmark::RegisterBenchmark(array_name(f, n, "derivatives").c_str(),
                                          [&f, n](benchmark::State& s) { array_run(s, &f, n, true); });
-            benchmark::RegisterBenchmark(array_name(f, n, "entry").c_str(),
-                                         [&f, n](benchmark::State& s) { entry_per_state(s, &f, n); });
+            if (!f.rows)
+                benchmark::RegisterBenchmark(array_name(f, n, "entry").c_str(),
+                                             [&f, n](benchmark::State& s) { entry_per_state(s, &f, n); });
         }
 }
 
@@ -923,8 +943,9 @@ private:
         for (const auto& f : kArrayFunctions)
             for (std::size_t n : kArraySizes) {
                 double v, d, e;
+                const std::string entry = f.rows ? array_name(*row_form(f), n, "entry") : array_name(f, n, "entry");
                 if (!find(array_name(f, n, "values"), v) || !find(array_name(f, n, "derivatives"), d) ||
-                    !find(array_name(f, n, "entry"), e))
+                    !find(entry, e))
                     continue;
                 v /= double(n);
                 d /= double(n);
@@ -938,6 +959,23 @@ private:
                 std::printf("%-26s %8zu %10.2f %12.2f %10.2f %10.3f %12.3f %6s %6s\n", f.name, n, v, d, e, v / e,
                             d / e, g1, g2);
             }
+        std::printf("\nColumn forms against the row forms, time per call (at most 1 is the aim)\n");
+        std::printf("%-26s %8s %10s %12s\n", "function", "n", "values", "derivatives");
+        for (const auto& f : kArrayFunctions)
+            for (std::size_t n : kArraySizes) {
+                double cv, cd, rv, rd;
+                if (!f.rows || !find(array_name(f, n, "values"), cv) || !find(array_name(f, n, "derivatives"), cd) ||
+                    !find(array_name(*row_form(f), n, "values"), rv) ||
+                    !find(array_name(*row_form(f), n, "derivatives"), rd))
+                    continue;
+                std::printf("%-26s %8zu %10.3f %12.3f\n", f.name, n, cv / rv, cd / rd);
+            }
+    }
+
+    static const ArrayFunction* row_form(const ArrayFunction& f) {
+        for (const auto& r : kArrayFunctions)
+            if (std::string(r.name) == f.rows) return &r;
+        return &f;
     }
 
     std::map<std::string, double> ns_;

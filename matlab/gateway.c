@@ -5,7 +5,9 @@
  * ("loading", "viscosity", ...) followed by that function's arguments, or one of the data
  * set commands "read", "builtin", "free", "open", or "version". It checks every argument,
  * broadcasts T and P against the states of y as MATLAB's implicit expansion does, and hands
- * kelmora_array the states in its own layout, a block at a time.
+ * kelmora_array the states in its own layout, a block at a time; where nothing expands, the
+ * loading and the viscosity go to the library's column forms, which take MATLAB's layout as
+ * it stands, in one call over MATLAB's arrays.
  *
  * Layout: the states run along the first dimensions, the components along the last: y is
  * [S..., count] (an n-by-count matrix for a column of n states); a property of the mixture
@@ -100,6 +102,20 @@ static int library_evaluate(enum property p, const data_set *ds, size_t n, int64
     default: return KELMORA_ERROR_NULL;
     }
 }
+
+/* The same over the column layout, MATLAB's own (the loading and the viscosity only): y and
+ * every output as n-by-count (-by-count) arrays. */
+static int library_evaluate_columns(enum property p, const data_set *ds, size_t n, int64_t count,
+                                    const double *T, const double *P, const double *y, double *const out[4])
+{
+    switch (p) {
+    case LOADING: return kelmora_loading_columns(ds, n, count, T, P, y, out[0], out[1], out[2], out[3]);
+    case VISCOSITY: return kelmora_viscosity_columns(ds, n, count, T, y, out[0], out[1], out[2]);
+    default: return KELMORA_ERROR_NULL;
+    }
+}
+
+static int has_column_form(enum property p) { return p == LOADING || p == VISCOSITY; }
 
 static const char *library_message(int code) { return kelmora_error_message(code); }
 static const char *library_version(void) { return kelmora_version(); }
@@ -358,12 +374,17 @@ static void walk_next(struct walk *w, const struct shape *states)
     }
 }
 
-/* The `per` values of an input at states s to s + m - 1, in the library's layout: value r of
- * state i (the input's element offset + r*stride) at buf[i*per + r]. */
+/* The `per` values of an input at states s to s + m - 1, in the library's row layout or
+ * (`columns`) its column layout over the block: value r of state i (the input's element offset
+ * + r*stride) at buf[i*per + r], or at buf[r*m + i]. */
 static void gather(struct walk *w, const struct shape *states, size_t s, size_t m, size_t per,
-                   size_t stride, double *buf)
+                   size_t stride, int columns, double *buf)
 {
-    if (w->full && per == 2) {
+    const size_t along = columns ? 1 : per, across = columns ? m : 1;
+    if (w->full && columns) {
+        for (size_t r = 0; r < per; r++)
+            memcpy(buf + r * m, w->data + r * stride + s, m * sizeof *buf);
+    } else if (w->full && per == 2) {
         /* (Two components, the common case, in one pass.) */
         const double *a = w->data + s, *b = w->data + stride + s;
         for (size_t i = 0; i < m; i++) {
@@ -379,12 +400,12 @@ static void gather(struct walk *w, const struct shape *states, size_t s, size_t 
     } else if (w->constant) {
         for (size_t i = 0; i < m; i++)
             for (size_t r = 0; r < per; r++)
-                buf[i * per + r] = w->data[r * stride];
+                buf[i * along + r * across] = w->data[r * stride];
     } else {
         walk_seek(w, states, s);
         for (size_t i = 0; i < m; i++) {
             for (size_t r = 0; r < per; r++)
-                buf[i * per + r] = w->data[w->offset + r * stride];
+                buf[i * along + r * across] = w->data[w->offset + r * stride];
             walk_next(w, states);
         }
     }
@@ -413,16 +434,21 @@ static void put_column(double *column, const double *from, size_t m, size_t per,
         column[i] = from[i * per];
 }
 
-/* A block of `per` values per state (the library's layout) into the output's columns: value
- * r of state i goes to out[s + i + r*n]. For the derivatives of each component by each
+/* A block of `per` values per state (the library's row layout) into the output's columns:
+ * value r of state i goes to out[s + i + r*n]. For the derivatives of each component by each
  * (pairs: per = count^2), the library's value r = j*count + k, d q_j / d y_k, goes to column
- * j + count*k, so that d.dy(i, j, k) is that derivative. */
-static void scatter(const double *buf, size_t m, size_t per, size_t pairs_of, double *out, size_t s,
-                    size_t n, int stream)
+ * j + count*k, so that d.dy(i, j, k) is that derivative. From the column layout over the
+ * block (`columns`: value r of state i at buf[r*m + i], dq_dy's already in MATLAB's order),
+ * each of the block's columns is one run. */
+static void scatter(const double *buf, size_t m, size_t per, size_t pairs_of, int columns, double *out,
+                    size_t s, size_t n, int stream)
 {
     for (size_t r = 0; r < per; r++) {
-        size_t to = pairs_of ? r / pairs_of + pairs_of * (r % pairs_of) : r;
-        put_column(out + to * n + s, buf + r, m, per, stream);
+        size_t to = pairs_of && !columns ? r / pairs_of + pairs_of * (r % pairs_of) : r;
+        if (columns)
+            put_column(out + to * n + s, buf + r * m, m, 1, stream);
+        else
+            put_column(out + to * n + s, buf + r, m, per, stream);
     }
 }
 
@@ -542,6 +568,22 @@ static mxArray *output(const struct shape *states, enum kind kind, int64_t count
 #define MAX_COMPONENTS 16
 #define BLOCK_DOUBLES 6144 /* 48 KB */
 
+/* The value as the first output and, asked for, the derivatives as a struct the second. */
+static void give(const struct property_info *info, int nlhs, mxArray *plhs[], mxArray *const arrays[4])
+{
+    plhs[0] = arrays[0];
+    if (nlhs >= 2) {
+        const char *fields[3];
+        mxArray *derivatives;
+        for (int o = 1; o < info->outputs; o++)
+            fields[o - 1] = info->field[o];
+        derivatives = mxCreateStructMatrix(1, 1, info->outputs - 1, fields);
+        for (int o = 1; o < info->outputs; o++)
+            mxSetFieldByNumber(derivatives, 0, o - 1, arrays[o]);
+        plhs[1] = derivatives;
+    }
+}
+
 static void evaluate(const struct property_info *info, enum property p, const data_set *ds,
                      int nlhs, mxArray *plhs[], const mxArray *T, const mxArray *P, const mxArray *y,
                      int64_t count)
@@ -559,6 +601,7 @@ static void evaluate(const struct property_info *info, enum property p, const da
     double work[BLOCK_DOUBLES];
     double *staged[3] = {NULL, NULL, NULL}, *staged_out[4] = {NULL, NULL, NULL, NULL};
     const size_t granule = count <= 2 ? 64 : 16;
+    const int columns = has_column_form(p);
 
     inputs[0] = T;
     inputs[1] = P;
@@ -582,6 +625,26 @@ static void evaluate(const struct property_info *info, enum property p, const da
     for (int i = 0; i < 3; i++)
         if (inputs[i])
             walk_init(&walks[i], DOUBLES(inputs[i]), &shapes[i], &states);
+
+    /* The loading and the viscosity go to the library's column forms, which read and write
+     * MATLAB's layout themselves (their elements have the bits of the row forms', a NaN's
+     * aside: which of two NaN operands a sum or product passes on is the compiler's choice in
+     * either form, so the gateway always calls the same one). Where no input expands (T and P
+     * with one value per state, y the full array of states), one call over the arrays as they
+     * stand, without a pass of reordering on either side; else blocks as below, in the
+     * column layout over the block. */
+    if (columns && y && walks[2].full && (!T || walks[0].full) && (!P || walks[1].full)) {
+        int rc;
+        for (int o = 0; o < outputs; o++)
+            arrays[o] = output(&states, info->kind[o], count, &result[o]);
+        rc = library_evaluate_columns(p, ds, n, count, T ? DOUBLES(T) : NULL, P ? DOUBLES(P) : NULL, DOUBLES(y),
+                                      result);
+        if (rc != KELMORA_OK)
+            mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s_columns: %s (status %d)", info->name,
+                              info->name, library_message(rc), rc);
+        give(info, nlhs, plhs, arrays);
+        return;
+    }
 
     /* What each state needs in the buffer: the inputs that do not already lie in the
      * library's layout, and the outputs of more than one value per state. */
@@ -637,36 +700,29 @@ static void evaluate(const struct property_info *info, enum property p, const da
                 in[i] = walks[i].data + s;
                 continue;
             }
-            if (s == 0 || !walks[i].constant)
-                gather(&walks[i], &states, s, m, i < 2 ? 1 : (size_t)count, i < 2 ? 0 : ny, staged[i]);
+            /* (A constant's column layout over the block is the block's length apart: again for
+             * a shorter last block.) */
+            if (s == 0 || !walks[i].constant || (columns && i == 2 && m < block))
+                gather(&walks[i], &states, s, m, i < 2 ? 1 : (size_t)count, i < 2 ? 0 : ny, columns && i == 2,
+                       staged[i]);
             in[i] = staged[i];
         }
         for (int o = 0; o < outputs; o++)
             out[o] = per[o] == 1 ? result[o] + s : staged_out[o];
-        rc = library_evaluate(p, ds, m, count, in[0], in[1], in[2], out);
+        rc = (columns ? library_evaluate_columns : library_evaluate)(p, ds, m, count, in[0], in[1], in[2], out);
         if (rc != KELMORA_OK)
             mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s: %s (status %d)", info->name,
                               info->name, library_message(rc), rc);
         for (int o = 0; o < outputs; o++)
             if (per[o] > 1)
-                scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, result[o], s, n,
+                scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, columns, result[o], s, n,
                         n * per[o] >= STREAM_FROM);
     }
 #if STREAMING_STORES
     _mm_sfence(); /* (The streamed stores are ordered before whatever reads the outputs next.) */
 #endif
 
-    plhs[0] = arrays[0];
-    if (nlhs >= 2) {
-        const char *fields[3];
-        mxArray *derivatives;
-        for (int o = 1; o < info->outputs; o++)
-            fields[o - 1] = info->field[o];
-        derivatives = mxCreateStructMatrix(1, 1, info->outputs - 1, fields);
-        for (int o = 1; o < info->outputs; o++)
-            mxSetFieldByNumber(derivatives, 0, o - 1, arrays[o]);
-        plhs[1] = derivatives;
-    }
+    give(info, nlhs, plhs, arrays);
 }
 
 static void property(enum property p, int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])

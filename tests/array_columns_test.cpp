@@ -5,7 +5,9 @@
 // from 1 to 16 of a data set read from a file, every length of a last
 // partial register and block (0 to 17 states after none, one or two whole
 // blocks), derivative arrays given or NULL, in all four rounding modes; and
-// they write nothing outside their outputs' n states.
+// they write nothing outside their outputs' n states. (A NaN is any NaN:
+// which of two NaN operands a product or sum passes on is the compiler's
+// choice of operand order, in either form.)
 #include <kelmora_array.h>
 
 #include <gtest/gtest.h>

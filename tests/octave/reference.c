@@ -2,7 +2,9 @@
  * kelmora_reference: the C interface of kelmora_array called directly from Octave, for the
  * tests of the +kelmora package. The inputs are given in the library's own layout (already
  * expanded to every state by the test, state i's fractions at y[i*count + j]) and the outputs
- * come back in that layout, as columns; the data set is the one compiled into the library:
+ * come back in that layout, as columns (the loading and the viscosity computed by the column
+ * forms, which the gateway calls, and checked against the row forms: through_columns); the
+ * data set is the one compiled into the library:
  *
  *   [v, d1, d2, d3] = kelmora_reference(NAME, n, count, T, P, y, derivatives)
  *       NAME a property ("loading", ...); T, P, y columns (an unused one may be []);
@@ -64,6 +66,57 @@ static void round_command(mxArray *plhs[], const mxArray *mode)
             return;
         }
     mexErrMsgIdAndTxt("reference:arguments", "no rounding mode '%s'", name);
+}
+
+/* The loading or the viscosity as the gateway calls them, the library's column forms (y and
+ * the outputs transposed here into their layout and back), and the row forms as well over the
+ * same states, whose every element must be the same but for a NaN's bits (which of two NaN
+ * operands a sum or product passes on is the compiler's choice in either form): the outputs
+ * are the column forms', in the row layout. */
+static int through_columns(int loading, size_t n, int64_t c, const double *T, const double *P, const double *y,
+                           int derivatives, mxArray *plhs[])
+{
+    const size_t cc = (size_t)c, outputs = derivatives ? (loading ? 4 : 3) : 1;
+    const size_t width[4] = {loading ? cc : 1, loading ? cc : 1, cc, cc * cc};
+    double *rows[4] = {NULL, NULL, NULL, NULL}, *cols[4] = {NULL, NULL, NULL, NULL};
+    double *yc = mxMalloc(n * cc * sizeof *yc + 1);
+    int rc, rc_rows;
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = 0; j < cc; j++)
+            yc[j * n + i] = y[i * cc + j];
+    for (size_t o = 0; o < outputs; o++) {
+        rows[o] = result(&plhs[o], n * width[o]);
+        cols[o] = mxMalloc(n * width[o] * sizeof *cols[o] + 1);
+    }
+    if (loading) {
+        rc = kelmora_loading_columns(NULL, n, c, T, P, yc, cols[0], cols[1], cols[2], cols[3]);
+        rc_rows = kelmora_loading(NULL, n, c, T, P, y, rows[0], rows[1], rows[2], rows[3]);
+    } else {
+        rc = kelmora_viscosity_columns(NULL, n, c, T, yc, cols[0], cols[1], cols[2]);
+        rc_rows = kelmora_viscosity(NULL, n, c, T, y, rows[0], rows[1], rows[2]);
+    }
+    if (rc != rc_rows)
+        mexErrMsgIdAndTxt("reference:columns", "the column form returns %d, the row form %d", rc, rc_rows);
+    for (size_t o = 0; o < outputs && rc == KELMORA_OK; o++)
+        for (size_t i = 0; i < n; i++)
+            for (size_t r = 0; r < width[o]; r++) {
+                /* Value r of state i: in the column layout at column r (for dq/dy, r = j*c + k
+                 * in the row layout, column k*c + j). */
+                const size_t at = (o == 3 ? (r % cc) * cc + r / cc : r) * n + i;
+                const double a = cols[o][at], b = rows[o][i * width[o] + r];
+                uint64_t ba, bb;
+                memcpy(&ba, &a, sizeof a);
+                memcpy(&bb, &b, sizeof b);
+                if (ba != bb && !(a != a && b != b))
+                    mexErrMsgIdAndTxt("reference:columns",
+                                      "output %zu of state %zu, value %zu: the column form gives %a, the row form %a",
+                                      o, i, r, a, b);
+                rows[o][i * width[o] + r] = a;
+            }
+    for (size_t o = 0; o < outputs; o++)
+        mxFree(cols[o]);
+    mxFree(yc);
+    return rc;
 }
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
@@ -140,26 +193,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         if (derivatives)
             out[1] = result(&plhs[1], n);
         rc = (name[0] == 'e' ? kelmora_enthalpy : kelmora_heat_capacity)(NULL, n, c, T, y, out[0], out[1]);
-    } else if (strcmp(name, "loading") == 0) {
-        out[0] = result(&plhs[0], n * (size_t)c);
-        if (derivatives) {
-            out[1] = result(&plhs[1], n * (size_t)c);
-            out[2] = result(&plhs[2], n * (size_t)c);
-            out[3] = result(&plhs[3], n * (size_t)(c * c));
-        }
-        rc = kelmora_loading(NULL, n, c, T, P, y, out[0], out[1], out[2], out[3]);
+    } else if (strcmp(name, "loading") == 0 || strcmp(name, "viscosity") == 0) {
+        rc = through_columns(name[0] == 'l', n, c, T, P, y, derivatives, plhs);
     } else if (strcmp(name, "mass_transfer") == 0) {
         out[0] = result(&plhs[0], n * (size_t)c);
         if (derivatives)
             out[1] = result(&plhs[1], n * (size_t)c);
         rc = kelmora_mass_transfer(NULL, n, c, P, out[0], out[1]);
-    } else if (strcmp(name, "viscosity") == 0) {
-        out[0] = result(&plhs[0], n);
-        if (derivatives) {
-            out[1] = result(&plhs[1], n);
-            out[2] = result(&plhs[2], n * (size_t)c);
-        }
-        rc = kelmora_viscosity(NULL, n, c, T, y, out[0], out[1], out[2]);
     } else {
         mexErrMsgIdAndTxt("reference:arguments", "no function '%s'", name);
     }
