@@ -275,6 +275,8 @@ contains
         real(c_double) :: f_dh_dt(n), f_dcp_dt(n), f_dq_dt(c, n), f_dq_dp(c, n), f_dq_dy(c, c, n), &
             f_dk_dp(c, n), f_dmu_dt(n), f_dmu_dy(c, n), f_dq_dp_only(c, n)
         real(c_double) :: q_fit(c, n), d_a(c, c, n), d_b(c, c, n), d_h(c, c, n), d_h_only(c, c, n)
+        real(c_double) :: yt(n, c), q_columns(n, c), dq_dt_columns(n, c), dq_dp_columns(n, c), &
+            dq_dy_columns(n, c, c), dmu_dy_columns(n, c)
         integer(c_size_t) :: m
         integer :: s, j, i, status
         m = n
@@ -316,6 +318,26 @@ contains
                 call expect("kelmora_loading with and without derivatives", v2(j, s), v2_alone(j, s))
                 do i = 1, int(c)
                     call expect("kelmora_loading dq_dy, Fortran against C", f_dq_dy(i, j, s), dq_dy(i, j, s))
+                end do
+            end do
+        end do
+        ! The column forms over arrays of states along the first dimension:
+        ! the same values, transposed, dq_dy_columns(s, j, k) = dq(j)/dy(k).
+        yt = transpose(yc)
+        status = kelmora_loading_columns(c_null_ptr, m, c, t, p, yt, q_columns, dq_dt_columns, dq_dp_columns, &
+            dq_dy_columns)
+        call expect_true("kelmora_loading_columns status", status == KELMORA_OK)
+        status = kelmora_viscosity_columns(c_null_ptr, m, c, t, yt, v_alone, dmu_dy=dmu_dy_columns)
+        call expect_true("kelmora_viscosity_columns status", status == KELMORA_OK)
+        do s = 1, n
+            call expect("kelmora_viscosity_columns mu", v_alone(s), v(s))
+            do j = 1, int(c)
+                call expect("kelmora_loading_columns q", q_columns(s, j), v2(j, s))
+                call expect("kelmora_loading_columns dq_dT", dq_dt_columns(s, j), f_dq_dt(j, s))
+                call expect("kelmora_loading_columns dq_dP", dq_dp_columns(s, j), f_dq_dp(j, s))
+                call expect("kelmora_viscosity_columns dmu_dy", dmu_dy_columns(s, j), f_dmu_dy(j, s))
+                do i = 1, int(c)
+                    call expect("kelmora_loading_columns dq_dy", dq_dy_columns(s, j, i), f_dq_dy(i, j, s))
                 end do
             end do
         end do
