@@ -1,11 +1,12 @@
 function ratios = matlab_speed(n, repeats)
 %MATLAB_SPEED  kelmora.loading through the MEX gateway beside the C call it stands for.
 %   matlab_speed(n, repeats) times, on the same states, kelmora.loading(T, P, y) from the
-%   interpreter (the M-file, the gateway's checks, its output arrays and its reordering of y
-%   and q between MATLAB's layout and the library's) and one call of kelmora_loading from C
-%   over buffers made beforehand in the library's layout (kelmora_reference, built with the
-%   tests), each the median of `repeats` runs, interleaved; and the same with P and y one
-%   value each, expanded by the gateway, against the C call over the full buffers. Beside
+%   interpreter (the M-file, the gateway's checks, its output arrays and one call of the
+%   library's column form, kelmora_loading_columns, over MATLAB's arrays as they stand) and one
+%   call of kelmora_loading from C over buffers made beforehand in the library's row layout
+%   (kelmora_reference, built with the tests), each the median of `repeats` runs, interleaved;
+%   and the same with P and y one value each, expanded by the gateway into blocks of the
+%   column layout, against the C call over the full buffers. Beside
 %   them, what the interpreter itself takes to give a MEX function an n-by-2 array and take
 %   it back, a MEX function that does nothing else: the array made by the interpreter (as the
 %   gateway makes its large outputs under Octave, which returns such an array without a copy)
@@ -23,6 +24,11 @@ function ratios = matlab_speed(n, repeats)
 %   memory by itself once a block that large has been freed; the figures in the README were
 %   taken both so and with the memory kept from the start, as a long simulation keeps it:
 %   MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=4294967296.
+%
+%   Measured so on the development machine (Octave 7.3, ten runs alternating both ways of
+%   keeping memory, which did not differ): the full case 1.50 to 1.61 times the C call (1.81 to
+%   1.90 before the gateway called the column form), the expanded one 1.52 to 1.65 (1.64 to
+%   1.66); less the interpreter's array, 1.09 to 1.15 and 1.10 to 1.22 (docs/performance.md).
 if nargin < 1
     n = 1e6;
 end
