@@ -130,9 +130,9 @@ class Fit:
         out.append(f"RMS relative residual: {self.rms_relative:.3g}")
         pairs = [f"{a.name}/{b.name} {self.correlation[i, j]:+.3f}"
                  for i, a in enumerate(self.free) for j, b in enumerate(self.free)
-                 if j > i and abs(self.correlation[i, j]) >= 0.01]
+                 if j > i and abs(self.correlation[i, j]) >= 0.5]
         if pairs:
-            out.append("correlations of 0.01 or more: " + "; ".join(pairs))
+            out.append("correlations of 0.5 or more in magnitude: " + "; ".join(pairs))
         out.extend(self.notes)
         out.extend(self.undetermined)
         return "\n".join(out)

@@ -329,3 +329,28 @@ def test_a_sigma_or_weight_column_weighs_the_points():
         assert b.value == pytest.approx(a.value, rel=1e-9) and c.value == pytest.approx(b.value, rel=1e-9), (a, b, c)
         assert c.standard_error == pytest.approx(b.standard_error, rel=1e-6)
     assert any(abs(d.value / a.value - 1) > 1e-6 for a, d in zip(default.free, flat.free))
+
+
+def test_five_components_from_mixtures():
+    # The loops of any count, with every component competing.
+    base = os.path.join(os.environ["KELMORA_TEST_DATA_DIR"], "five.toml")
+    hidden = kelmora.DataSet.read(base)
+    names = hidden.components
+    rng = np.random.default_rng(3)
+    truth = {}
+    for j, c in enumerate(names):
+        for key in kf.KEYS:
+            v = hidden.get(key, j) * (1 + 0.2 * rng.standard_normal())
+            hidden.set(key, v, j)
+            truth[f"{c}.{key}"] = v
+    rows = ["T,P," + ",".join(f"y_{c}" for c in names) + "," + ",".join(f"q_{c}" for c in names)]
+    for T in (260.0, 300.0, 340.0):
+        for P in (0.5, 2.0, 8.0, 20.0):
+            for y in rng.dirichlet(np.ones(len(names)), size=4):
+                q = kelmora.loading(T, P, y, data_set=hidden)
+                rows.append(",".join(repr(float(v)) for v in [T, P, *y, *q]))
+    held = [f"{c}.ISOB" for c in names if truth[f"{c}.ISOB"] == 0.0]
+    result = kf.fit(kf.parse_measurements("\n".join(rows) + "\n", names, "five.csv"), base, fixed=held)
+    assert len(result.free) == 3 * len(names) - len(held) and not result.undetermined
+    for p in result.free:
+        assert p.value == pytest.approx(truth[p.name], rel=1e-8), p
