@@ -57,6 +57,7 @@ enum property {
     ENTHALPY,
     HEAT_CAPACITY,
     LOADING,
+    LOADING_PARAMETERS,
     MASS_TRANSFER,
     VISCOSITY,
     PROPERTIES
@@ -97,6 +98,8 @@ static int library_evaluate(enum property p, const data_set *ds, size_t n, int64
     case ENTHALPY: return kelmora_enthalpy(ds, n, count, T, y, out[0], out[1]);
     case HEAT_CAPACITY: return kelmora_heat_capacity(ds, n, count, T, y, out[0], out[1]);
     case LOADING: return kelmora_loading(ds, n, count, T, P, y, out[0], out[1], out[2], out[3]);
+    case LOADING_PARAMETERS:
+        return kelmora_loading_parameters(ds, n, count, T, P, y, out[0], out[1], out[2], out[3]);
     case MASS_TRANSFER: return kelmora_mass_transfer(ds, n, count, P, out[0], out[1]);
     case VISCOSITY: return kelmora_viscosity(ds, n, count, T, y, out[0], out[1], out[2]);
     default: return KELMORA_ERROR_NULL;
@@ -144,6 +147,8 @@ static const struct property_info {
     {"heat_capacity", "(T, y)", IN_T | IN_Y, 2, {MIXTURE, MIXTURE}, {NULL, "dT"}},
     {"loading", "(T, P, y)", IN_T | IN_P | IN_Y, 4, {COMPONENT, COMPONENT, COMPONENT, PAIR},
      {NULL, "dT", "dP", "dy"}},
+    {"loading_parameters", "(T, P, y)", IN_T | IN_P | IN_Y, 4, {COMPONENT, PAIR, PAIR, PAIR},
+     {NULL, "dISOA", "dISOB", "dISOHEAT"}},
     {"mass_transfer", "(P, [count])", IN_P | IN_COUNT, 2, {COMPONENT, COMPONENT}, {NULL, "dP"}},
     {"viscosity", "(T, y)", IN_T | IN_Y, 3, {MIXTURE, MIXTURE, COMPONENT}, {NULL, "dT", "dy"}},
 };
@@ -564,7 +569,9 @@ static mxArray *output(const struct shape *states, enum kind kind, int64_t count
  * buffer stays in the processor's first two caches between the reordering and the call, and
  * fewer, longer runs over each column cost less than more, shorter ones), and takes at least
  * one of the library's blocks; the widest call, the loading of MAX_COMPONENTS components with
- * its derivatives, needs 16 * (2 + 4 * 16 + 16 * 16) = 5152 doubles for one. */
+ * its derivatives, needs 16 * (2 + 4 * 16 + 16 * 16) = 5152 doubles for one (the loading's
+ * derivatives by the isotherm's parameters, evaluated one at a time for so many components,
+ * 16 * (2 + 2 * 16 + 16 * 16) = 4640). */
 #define MAX_COMPONENTS 16
 #define BLOCK_DOUBLES 6144 /* 48 KB */
 
@@ -594,8 +601,8 @@ static void evaluate(const struct property_info *info, enum property p, const da
     const char *listed_names[3];
     struct walk walks[3]; /* T, P, y */
     const mxArray *inputs[3];
-    size_t ny = 1, n, block, per_state = 0, per[4];
-    int k = 0, outputs = nlhs >= 2 ? info->outputs : 1;
+    size_t ny = 1, n, block, per_state = 0, per[4], derivatives = 0, widest = 0;
+    int k = 0, outputs = nlhs >= 2 ? info->outputs : 1, split;
     double *result[4] = {NULL, NULL, NULL, NULL};
     mxArray *arrays[4] = {NULL, NULL, NULL, NULL};
     double work[BLOCK_DOUBLES];
@@ -647,19 +654,32 @@ static void evaluate(const struct property_info *info, enum property p, const da
     }
 
     /* What each state needs in the buffer: the inputs that do not already lie in the
-     * library's layout, and the outputs of more than one value per state. */
+     * library's layout, and the outputs of more than one value per state. Where the
+     * derivatives of one of the library's blocks do not fit beside each other (the loading's
+     * by the isotherm's parameters, three of count^2 values per state, for more than 10
+     * components), a block is evaluated once for each derivative, the value with it, each
+     * through the same part of the buffer in turn; the library gives every output the same
+     * bits whichever others it is asked for, and the value is taken from the first call. */
     for (int o = 0; o < outputs; o++) {
         enum kind kind = info->kind[o];
         per[o] = kind == MIXTURE ? 1 : kind == COMPONENT ? (size_t)count : (size_t)(count * count);
         arrays[o] = output(&states, kind, count, &result[o]);
-        if (per[o] > 1)
+        if (per[o] <= 1)
+            continue;
+        if (o == 0) {
             per_state += per[o];
+        } else {
+            derivatives += per[o];
+            widest = per[o] > widest ? per[o] : widest;
+        }
     }
     for (int i = 0; i < 2; i++)
         if (inputs[i] && !walks[i].full)
             per_state += 1;
     if (y && !(walks[2].full && count == 1))
         per_state += (size_t)count;
+    split = outputs > 2 && (per_state + derivatives) * granule > BLOCK_DOUBLES;
+    per_state += split ? widest : derivatives;
     if (per_state == 0) {
         block = n > 0 ? n : 1;
     } else {
@@ -670,19 +690,29 @@ static void evaluate(const struct property_info *info, enum property p, const da
 
     /* The buffer's parts, the same for every block: the inputs that are not already in the
      * library's layout (one that is the same at every state is written for the first block
-     * only), then the outputs of more than one value per state. */
+     * only), then the outputs of more than one value per state (split: the value's, then one
+     * for the derivatives in turn). */
     {
-        double *next = work;
+        double *next = work, *shared = NULL;
         for (int i = 0; i < 3; i++)
             if (inputs[i] && !(walks[i].full && (i < 2 || count == 1))) {
                 staged[i] = next;
                 next += block * (i < 2 ? 1 : (size_t)count);
             }
-        for (int o = 0; o < outputs; o++)
-            if (per[o] > 1) {
-                staged_out[o] = next;
-                next += block * per[o];
+        for (int o = 0; o < outputs; o++) {
+            if (per[o] <= 1)
+                continue;
+            if (split && o > 0) {
+                if (!shared) {
+                    shared = next;
+                    next += block * widest;
+                }
+                staged_out[o] = shared;
+                continue;
             }
+            staged_out[o] = next;
+            next += block * per[o];
+        }
         if ((size_t)(next - work) > BLOCK_DOUBLES)
             mexErrMsgIdAndTxt("kelmora:count", "kelmora.%s: too many components for the gateway's buffer",
                               info->name);
@@ -691,8 +721,6 @@ static void evaluate(const struct property_info *info, enum property p, const da
     for (size_t s = 0; s < n; s += block) {
         size_t m = n - s < block ? n - s : block;
         const double *in[3] = {NULL, NULL, NULL};
-        double *out[4] = {NULL, NULL, NULL, NULL};
-        int rc;
         for (int i = 0; i < 3; i++) {
             if (!inputs[i])
                 continue;
@@ -707,16 +735,22 @@ static void evaluate(const struct property_info *info, enum property p, const da
                        staged[i]);
             in[i] = staged[i];
         }
-        for (int o = 0; o < outputs; o++)
-            out[o] = per[o] == 1 ? result[o] + s : staged_out[o];
-        rc = (columns ? library_evaluate_columns : library_evaluate)(p, ds, m, count, in[0], in[1], in[2], out);
-        if (rc != KELMORA_OK)
-            mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s: %s (status %d)", info->name,
-                              info->name, library_message(rc), rc);
-        for (int o = 0; o < outputs; o++)
-            if (per[o] > 1)
-                scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, columns, result[o], s, n,
-                        n * per[o] >= STREAM_FROM);
+        for (int pass = 0; pass < (split ? outputs - 1 : 1); pass++) {
+            double *out[4] = {NULL, NULL, NULL, NULL};
+            int rc;
+            for (int o = 0; o < outputs; o++)
+                if (o == 0 || !split || o == pass + 1)
+                    out[o] = per[o] == 1 ? result[o] + s : staged_out[o];
+            rc = (columns ? library_evaluate_columns : library_evaluate)(p, ds, m, count, in[0], in[1], in[2],
+                                                                         out);
+            if (rc != KELMORA_OK)
+                mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s: %s (status %d)", info->name,
+                                  info->name, library_message(rc), rc);
+            for (int o = 0; o < outputs; o++)
+                if (out[o] && per[o] > 1 && (o > 0 || pass == 0))
+                    scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, columns, result[o], s,
+                            n, n * per[o] >= STREAM_FROM);
+        }
     }
 #if STREAMING_STORES
     _mm_sfence(); /* (The streamed stores are ordered before whatever reads the outputs next.) */

@@ -1,11 +1,12 @@
-function out = expected_outputs(name, in, count, derivatives)
+function out = expected_outputs(name, in, count, derivatives, path)
 %EXPECTED_OUTPUTS  What kelmora.<name> must give, from the C interface called directly.
 %   in holds the inputs the function takes (fields T, P, y, as the caller gives them). They
 %   are expanded to every state here, with repmat, and laid out as kelmora_array takes them
 %   (state i's fractions at y[i*count + j]); kelmora_reference calls the library, and its
 %   columns are put back into the package's layout: the states along the first dimensions,
 %   the components along the last. out is a cell: the value, then (derivatives true) the
-%   derivatives in the library's order.
+%   derivatives in the library's order. path (optional): a data set file the reference reads, in
+%   place of the built-in data set.
 sizes = {};
 for f = {'T', 'P'}
     if isfield(in, f{1})
@@ -37,6 +38,7 @@ end
 kinds = struct('molecular_weight', {{'mixture'}}, 'enthalpy', {{'mixture', 'mixture'}}, ...
                'heat_capacity', {{'mixture', 'mixture'}}, ...
                'loading', {{'component', 'component', 'component', 'pair'}}, ...
+               'loading_parameters', {{'component', 'pair', 'pair', 'pair'}}, ...
                'mass_transfer', {{'component', 'component'}}, ...
                'viscosity', {{'mixture', 'mixture', 'component'}});
 kind = kinds.(name);
@@ -44,7 +46,11 @@ if ~derivatives
     kind = kind(1);
 end
 out = cell(1, numel(kind));
-[out{:}] = kelmora_reference(name, N, count, T, P, y, derivatives);
+if nargin < 5
+    [out{:}] = kelmora_reference(name, N, count, T, P, y, derivatives);
+else
+    [out{:}] = kelmora_reference(name, N, count, T, P, y, derivatives, path);
+end
 % The states' shape as the package gives it: trailing ones dropped.
 St = S;
 while ~isempty(St) && St(end) == 1
@@ -62,7 +68,8 @@ for o = 1:numel(kind)
         case 'component'
             out{o} = reshape(reshape(out{o}, count, N).', [Sc, count]);
         case 'pair'
-            % C: (i*count + j)*count + k, the derivative of q_j by y_k; here (i, j, k).
+            % C: (i*count + j)*count + k, the derivative of q_j by y_k (or by a parameter of
+            % component k); here (i, j, k).
             out{o} = reshape(permute(reshape(out{o}, [count, count, N]), [3 2 1]), [Sc, count, count]);
     end
 end

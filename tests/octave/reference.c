@@ -4,11 +4,12 @@
  * expanded to every state by the test, state i's fractions at y[i*count + j]) and the outputs
  * come back in that layout, as columns (the loading and the viscosity computed by the column
  * forms, which the gateway calls, and checked against the row forms: through_columns); the
- * data set is the one compiled into the library:
+ * data set is the one compiled into the library, or one read from a file:
  *
- *   [v, d1, d2, d3] = kelmora_reference(NAME, n, count, T, P, y, derivatives)
- *       NAME a property ("loading", ...); T, P, y columns (an unused one may be []);
- *       derivatives false: the value alone, computed with NULL derivative pointers
+ *   [v, d1, d2, d3] = kelmora_reference(NAME, n, count, T, P, y, derivatives [, path])
+ *       NAME a property ("loading", "loading_parameters", ...); T, P, y columns (an unused one
+ *       may be []); derivatives false: the value alone, computed with NULL derivative
+ *       pointers; path: a data set file, read for this call
  *   dh = kelmora_reference('heat_of_adsorption', count)
  *   old = kelmora_reference('round', MODE)   sets the rounding mode ('nearest', 'upward',
  *       'downward', 'towardzero'; '' leaves it) and returns the one that was set
@@ -73,8 +74,8 @@ static void round_command(mxArray *plhs[], const mxArray *mode)
  * same states, whose every element must be the same but for a NaN's bits (which of two NaN
  * operands a sum or product passes on is the compiler's choice in either form): the outputs
  * are the column forms', in the row layout. */
-static int through_columns(int loading, size_t n, int64_t c, const double *T, const double *P, const double *y,
-                           int derivatives, mxArray *plhs[])
+static int through_columns(const kelmora_data_set *ds, int loading, size_t n, int64_t c, const double *T,
+                           const double *P, const double *y, int derivatives, mxArray *plhs[])
 {
     const size_t cc = (size_t)c, outputs = derivatives ? (loading ? 4 : 3) : 1;
     const size_t width[4] = {loading ? cc : 1, loading ? cc : 1, cc, cc * cc};
@@ -89,11 +90,11 @@ static int through_columns(int loading, size_t n, int64_t c, const double *T, co
         cols[o] = mxMalloc(n * width[o] * sizeof *cols[o] + 1);
     }
     if (loading) {
-        rc = kelmora_loading_columns(NULL, n, c, T, P, yc, cols[0], cols[1], cols[2], cols[3]);
-        rc_rows = kelmora_loading(NULL, n, c, T, P, y, rows[0], rows[1], rows[2], rows[3]);
+        rc = kelmora_loading_columns(ds, n, c, T, P, yc, cols[0], cols[1], cols[2], cols[3]);
+        rc_rows = kelmora_loading(ds, n, c, T, P, y, rows[0], rows[1], rows[2], rows[3]);
     } else {
-        rc = kelmora_viscosity_columns(NULL, n, c, T, yc, cols[0], cols[1], cols[2]);
-        rc_rows = kelmora_viscosity(NULL, n, c, T, y, rows[0], rows[1], rows[2]);
+        rc = kelmora_viscosity_columns(ds, n, c, T, yc, cols[0], cols[1], cols[2]);
+        rc_rows = kelmora_viscosity(ds, n, c, T, y, rows[0], rows[1], rows[2]);
     }
     if (rc != rc_rows)
         mexErrMsgIdAndTxt("reference:columns", "the column form returns %d, the row form %d", rc, rc_rows);
@@ -126,6 +127,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     int64_t c;
     const double *T, *P, *y;
     double *out[4] = {NULL, NULL, NULL, NULL};
+    kelmora_data_set *ds = NULL;
     int derivatives, rc = KELMORA_OK;
 
     if (nrhs < 2 || mxGetString(prhs[0], name, sizeof name) != 0)
@@ -164,14 +166,21 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             mexErrMsgIdAndTxt("reference:library", "%s", kelmora_error_message(rc));
         return;
     }
-    if (nrhs != 7)
-        mexErrMsgIdAndTxt("reference:arguments", "kelmora_reference(NAME, n, count, T, P, y, derivatives)");
+    if (nrhs != 7 && nrhs != 8)
+        mexErrMsgIdAndTxt("reference:arguments", "kelmora_reference(NAME, n, count, T, P, y, derivatives [, path])");
     n = (size_t)mxGetScalar(prhs[1]);
     c = (int64_t)mxGetScalar(prhs[2]);
     T = column(prhs[3], n, "T");
     P = column(prhs[4], n, "P");
     y = column(prhs[5], n * (size_t)c, "y");
     derivatives = mxGetScalar(prhs[6]) != 0.0;
+    if (nrhs == 8) {
+        char path[4096], message[4096 + 256];
+        if (mxGetString(prhs[7], path, sizeof path) != 0)
+            mexErrMsgIdAndTxt("reference:arguments", "the path of a data set file");
+        if (kelmora_data_set_read(path, &ds, message, sizeof message) != 0)
+            mexErrMsgIdAndTxt("reference:dataSet", "%s", message);
+    }
 
     if (strcmp(name, "time") == 0) {
         /* The loading alone, into one output buffer made here, as a C program calls it. */
@@ -187,23 +196,31 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         }
         mxFree(q);
     } else if (strcmp(name, "molecular_weight") == 0) {
-        rc = kelmora_molecular_weight(NULL, n, c, y, result(&plhs[0], n));
+        rc = kelmora_molecular_weight(ds, n, c, y, result(&plhs[0], n));
     } else if (strcmp(name, "enthalpy") == 0 || strcmp(name, "heat_capacity") == 0) {
         out[0] = result(&plhs[0], n);
         if (derivatives)
             out[1] = result(&plhs[1], n);
-        rc = (name[0] == 'e' ? kelmora_enthalpy : kelmora_heat_capacity)(NULL, n, c, T, y, out[0], out[1]);
+        rc = (name[0] == 'e' ? kelmora_enthalpy : kelmora_heat_capacity)(ds, n, c, T, y, out[0], out[1]);
     } else if (strcmp(name, "loading") == 0 || strcmp(name, "viscosity") == 0) {
-        rc = through_columns(name[0] == 'l', n, c, T, P, y, derivatives, plhs);
+        rc = through_columns(ds, name[0] == 'l', n, c, T, P, y, derivatives, plhs);
+    } else if (strcmp(name, "loading_parameters") == 0) {
+        /* The row form, the only one, as the gateway calls it. */
+        out[0] = result(&plhs[0], n * (size_t)c);
+        for (int o = 1; o < 4 && derivatives; o++)
+            out[o] = result(&plhs[o], n * (size_t)c * (size_t)c);
+        rc = kelmora_loading_parameters(ds, n, c, T, P, y, out[0], out[1], out[2], out[3]);
     } else if (strcmp(name, "mass_transfer") == 0) {
         out[0] = result(&plhs[0], n * (size_t)c);
         if (derivatives)
             out[1] = result(&plhs[1], n * (size_t)c);
-        rc = kelmora_mass_transfer(NULL, n, c, P, out[0], out[1]);
+        rc = kelmora_mass_transfer(ds, n, c, P, out[0], out[1]);
     } else {
+        kelmora_data_set_free(ds);
         mexErrMsgIdAndTxt("reference:arguments", "no function '%s'", name);
     }
     (void)nlhs;
+    kelmora_data_set_free(ds);
     if (rc != KELMORA_OK)
         mexErrMsgIdAndTxt("reference:library", "%s", kelmora_error_message(rc));
 }

@@ -36,6 +36,7 @@ cases = {
     'enthalpy',            {T, y},       2
     'heat_capacity',       {T, y},       2
     'loading',             {T, P, y},    2
+    'loading_parameters',  {T, P, y},    2
     'mass_transfer',       {P},          2
     'viscosity',           {T, y},       2
     'heat_of_adsorption',  {},           1
@@ -100,6 +101,14 @@ check_bits(kelmora.heat_of_adsorption(3, 'DataSet', ds4), [h, h(1)], ...
 % A count above the data set's is refused, whichever the data set.
 expect_error(@() kelmora.loading(T, P, [y4, y], 'DataSet', ds4), 'kelmora:count');
 expect_error(@() kelmora.loading(T, P, y4), 'kelmora:count');
+expect_error(@() kelmora.loading_parameters(T, P, [y4, y], 'DataSet', ds4), 'kelmora:count');
+% The derivatives by the isotherm's parameters of four components, against the C interface
+% reading the same file: a column of T against a row of compositions.
+T4 = T(1:12);
+y4p = rand(1, 5, 4) / 4;
+want = expected_outputs('loading_parameters', struct('T', T4, 'P', 5, 'y', y4p), 4, true, four_file);
+[q4p, d4p] = kelmora.loading_parameters(T4, 5, y4p, 'DataSet', ds4);
+check_parameters(q4p, d4p, want, 'four components');
 expect_error(@() kelmora.mass_transfer(5, 5, 'DataSet', ds4), 'kelmora:count');
 
 % Sixteen components, the most a data set holds: the loading's derivatives of 16 by 16 per
@@ -131,6 +140,21 @@ for i = 1:n
     check_bits(d16.dP(i, :), di.dP, [what ', dP']);
     check_bits(reshape(d16.dy(i, :, :), 16, 16), reshape(di.dy, 16, 16), [what ', dy']);
 end
+% The derivatives by the isotherm's parameters against the C interface reading the same file,
+% over the same states, for 10 components and fewer (the three derivatives of a block beside
+% each other in the gateway's buffer) and 11 and more (one after the other), with P the same
+% at every state or one per state.
+for count = [3 10 11 16]
+    for Pc = {P16, 12}
+        in = struct('T', T16, 'P', Pc{1}, 'y', y16(:, 1:count));
+        what = sprintf('%d of sixteen components, P %s', count, mat2str(size(Pc{1})));
+        want = expected_outputs('loading_parameters', in, count, true, many_file);
+        [qp, dp] = kelmora.loading_parameters(in.T, in.P, in.y, 'DataSet', ds16);
+        check_parameters(qp, dp, want, what);
+        alone = expected_outputs('loading_parameters', in, count, false, many_file);
+        check_bits(kelmora.loading_parameters(in.T, in.P, in.y, 'DataSet', ds16), alone{1}, [what ', q alone']);
+    end
+end
 clear ds16
 
 % A decimal comma, and a file that is not there: the reader's message, on one line.
@@ -149,6 +173,15 @@ assert(kelmora.gateway('open') == 2);
 check_bits(kelmora.viscosity(T, y4, 'DataSet', copy), kelmora.viscosity(T, y), 'a copy of the handle');
 clear copy ds
 assert(kelmora.gateway('open') == 0);
+end
+
+function check_parameters(q, d, want, what)
+check_bits(q, want{1}, [what ': q']);
+fields = {'dISOA', 'dISOB', 'dISOHEAT'};
+assert(isequal(fieldnames(d), fields.'));
+for k = 1:3
+    check_bits(d.(fields{k}), want{k + 1}, sprintf('%s: d.%s', what, fields{k}));
+end
 end
 
 function write_text(path, text)

@@ -13,6 +13,8 @@ for m = 1:numel(modes)
     got = {};
     [got{1}, d] = kelmora.loading(T, P(:), y);
     got = [got, struct2cell(d).'];
+    [got{end + 1}, d] = kelmora.loading_parameters(T, P(:), y);
+    got = [got, struct2cell(d).'];
     [got{end + 1}, d] = kelmora.viscosity(T, y);
     got = [got, struct2cell(d).'];
     [got{end + 1}, d] = kelmora.enthalpy(T, y);
@@ -24,6 +26,7 @@ for m = 1:numel(modes)
     got{end + 1} = kelmora.molecular_weight(y);
     now_set = kelmora_reference('round', '');
     want = [expected_outputs('loading', struct('T', T, 'P', P(:), 'y', y), 2, true), ...
+            expected_outputs('loading_parameters', struct('T', T, 'P', P(:), 'y', y), 2, true), ...
             expected_outputs('viscosity', struct('T', T, 'y', y), 2, true), ...
             expected_outputs('enthalpy', struct('T', T, 'y', y), 2, true), ...
             expected_outputs('heat_capacity', struct('T', T, 'y', y), 2, true), ...

@@ -42,7 +42,8 @@ for r = 1:20
     end
     cases(end + 1, :) = {sT, sP, sy, count};
 end
-names = {'molecular_weight', 'enthalpy', 'heat_capacity', 'loading', 'mass_transfer', 'viscosity'};
+names = {'molecular_weight', 'enthalpy', 'heat_capacity', 'loading', 'loading_parameters', 'mass_transfer', ...
+         'viscosity'};
 for c = 1:size(cases, 1)
     [sT, sP, sy, count] = cases{c, :};
     T = states_of(sT, 200, 450);
@@ -55,7 +56,7 @@ for c = 1:size(cases, 1)
         switch name
             case 'molecular_weight', in.y = y; args = {y};
             case {'enthalpy', 'heat_capacity', 'viscosity'}, in.T = T; in.y = y; args = {T, y};
-            case 'loading', in.T = T; in.P = P; in.y = y; args = {T, P, y};
+            case {'loading', 'loading_parameters'}, in.T = T; in.P = P; in.y = y; args = {T, P, y};
             case 'mass_transfer', in.P = P; args = {P, count};
         end
         what = sprintf('case %d (T %s, P %s, y %s): kelmora.%s', c, mat2str(sT), mat2str(sP), ...
@@ -90,6 +91,8 @@ check_bits(kelmora.heat_of_adsorption(), kelmora.heat_of_adsorption(2), 'heat_of
 assert(isequal(fieldnames(d), {'dT'; 'dP'; 'dy'}));
 [~, d] = kelmora.viscosity(300, [0.75 0.25]);
 assert(isequal(fieldnames(d), {'dT'; 'dy'}));
+[~, d] = kelmora.loading_parameters(300, 5, [0.75 0.25]);
+assert(isequal(fieldnames(d), {'dISOA'; 'dISOB'; 'dISOHEAT'}));
 fixed_values();
 disp('test_values: every function gives the C interface''s bits');
 end
@@ -114,6 +117,18 @@ function fixed_values()
 q = kelmora.loading(300, 5, [0.75 0.25]);
 check_bits(q, [4.7029903940691023e-05, 0.00039225776249405983], 'loading at 300 K, P 5');
 check_bits(kelmora.loading(300, 5, 0.75), 5.4723142237686924e-05, 'loading of hydrogen alone');
+% The loadings beside the parameters' derivatives are kelmora.loading's, over finite states
+% (the two take different forms of the library's loops, which may pass on other NaNs), and
+% a loading depends on no other component's ISOA.
+T = 200 + 250 * rand(300, 1);
+P = 30 * rand(1, 4);
+y = rand(300, 2);
+[qp, d] = kelmora.loading_parameters(T, P, y);
+check_bits(qp, kelmora.loading(T, P, y), 'loading_parameters'' q, kelmora.loading''s');
+off = d.dISOA(:, :, [2 3]);
+assert(isequal(size(d.dISOA), [300 4 2 2]) && all(off(:) == 0) && ~any(signbit(off(:))));
+on = d.dISOA(:, :, [1 4]);
+assert(all(on(:) > 0));
 check_bits(kelmora.viscosity(300, [0.75 0.25]), 7.794632279844648e-06, 'viscosity at 300 K');
 check_bits(kelmora.heat_capacity(300, [0.75 0.25]), 0.028961420891418458, 'heat capacity at 300 K');
 check_bits(kelmora.enthalpy(250, [0.75 0.25]), -0.667914843922832, 'enthalpy at 250 K');
