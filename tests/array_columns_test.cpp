@@ -160,13 +160,12 @@ TEST(ArrayColumns, EveryLevelGivesTheRowFormsBitsTransposed) {
                     const kt::LoopPath& lp = loading[p];
                     const kt::LoopPath& vp = viscosity[p];
                     const Call l = [&](const Inputs& x, bool columns, double* const* o) {
-                        return (lp.*(columns ? &kt::LoopPath::loading_columns : &kt::LoopPath::loading))(
-                            n, count, x.T.data(), x.P.data(), columns ? x.y_columns.data() : x.y.data(), o[0],
-                            o[1], o[2], o[3]);
+                        return lp.loading(n, count, x.T.data(), x.P.data(), columns ? x.y_columns.data() : x.y.data(),
+                                          o[0], o[1], o[2], o[3], columns);
                     };
                     const Call v = [&](const Inputs& x, bool columns, double* const* o) {
-                        return (vp.*(columns ? &kt::LoopPath::viscosity_columns : &kt::LoopPath::viscosity))(
-                            n, count, x.T.data(), columns ? x.y_columns.data() : x.y.data(), o[0], o[1], o[2]);
+                        return vp.viscosity(n, count, x.T.data(), columns ? x.y_columns.data() : x.y.data(), o[0],
+                                            o[1], o[2], columns);
                     };
                     const std::string where = lp.name + ", count " + std::to_string(c) + ", n " + std::to_string(n);
                     for (unsigned asked : choices(kLoading)) differ += differences(kLoading, l, in, c, asked, where);

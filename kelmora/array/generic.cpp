@@ -173,4 +173,24 @@ void viscosities_any_count_columns(const data::DataSet& ds, std::size_t n, Count
     run_blocks<L>(n, T, job);
 }
 
+void loadings_for_count(const Level& loops, ArrayKernel exp, bool columns, const data::DataSet& ds, std::size_t n,
+                        Count count, const double* T, const double* P, const double* y, const LoadingOutputs& out) {
+    if (count > 2 && columns)
+        loadings_any_count_columns(ds, n, count, T, P, y, out, exp);
+    else if (count > 2)
+        loadings_any_count(ds, n, count, T, P, y, out, exp);
+    else
+        (columns ? loops.loadings_columns : loops.loadings)(n, count, T, P, y, out, loading_coefficients(ds, count),
+                                                            exp);
+}
+
+void viscosities_for_count(const Level& loops, ArrayKernel exp10, bool columns, const data::DataSet& ds,
+                           std::size_t n, Count count, const double* T, const double* y, const ViscosityOutputs& out) {
+    if (count > 2)
+        (columns ? viscosities_any_count_columns : viscosities_any_count)(ds, n, count, T, y, out, exp10);
+    else
+        (columns ? loops.viscosities_columns : loops.viscosities)(n, count, T, y, out,
+                                                                  viscosity_coefficients(ds, count), exp10);
+}
+
 }  // namespace kelmora::array::detail

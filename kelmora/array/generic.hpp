@@ -28,4 +28,15 @@ void loadings_any_count_columns(const data::DataSet& ds, std::size_t n, std::int
 void viscosities_any_count_columns(const data::DataSet& ds, std::size_t n, std::int64_t count, const double* T,
                                    const double* y, const ViscosityOutputs& out, ArrayKernel exp10);
 
+// What the exported functions run for a count: the loops of `loops` (a
+// level's) for one and two components, those of any count above, in the
+// row or the column layout, with the exponentials exp or exp10 (the tests
+// pair every level's loops with every level's exponentials).
+void loadings_for_count(const Level& loops, ArrayKernel exp, bool columns, const data::DataSet& ds, std::size_t n,
+                        std::int64_t count, const double* T, const double* P, const double* y,
+                        const LoadingOutputs& out);
+void viscosities_for_count(const Level& loops, ArrayKernel exp10, bool columns, const data::DataSet& ds,
+                           std::size_t n, std::int64_t count, const double* T, const double* y,
+                           const ViscosityOutputs& out);
+
 }  // namespace kelmora::array::detail

@@ -20,14 +20,7 @@ int loading(bool columns, const kelmora_data_set* set, size_t n, int64_t count, 
     const kelmora::data::DataSet& ds = values_of(set);
     if (const int code = check(ds, n, count, {T, P, y, q})) return code;
     const Level& level = level_of(kelmora::math::instruction_set());
-    const LoadingOutputs out{q, dq_dT, dq_dP, dq_dy};
-    if (count > 2 && columns)
-        detail::loadings_any_count_columns(ds, n, count, T, P, y, out, level.exp);
-    else if (count > 2)
-        detail::loadings_any_count(ds, n, count, T, P, y, out, level.exp);
-    else
-        (columns ? level.loadings_columns : level.loadings)(n, count, T, P, y, out, loading_coefficients(ds, count),
-                                                            level.exp);
+    detail::loadings_for_count(level, level.exp, columns, ds, n, count, T, P, y, {q, dq_dT, dq_dP, dq_dy});
     return KELMORA_OK;
 }
 

@@ -20,13 +20,7 @@ int viscosity(bool columns, const kelmora_data_set* set, size_t n, int64_t count
     const kelmora::data::DataSet& ds = values_of(set);
     if (const int code = check(ds, n, count, {T, y, mu})) return code;
     const Level& level = level_of(kelmora::math::instruction_set());
-    const ViscosityOutputs out{mu, dmu_dT, dmu_dy};
-    if (count > 2)
-        (columns ? detail::viscosities_any_count_columns : detail::viscosities_any_count)(ds, n, count, T, y, out,
-                                                                                          level.exp10);
-    else
-        (columns ? level.viscosities_columns : level.viscosities)(n, count, T, y, out,
-                                                                  viscosity_coefficients(ds, count), level.exp10);
+    detail::viscosities_for_count(level, level.exp10, columns, ds, n, count, T, y, {mu, dmu_dT, dmu_dy});
     return KELMORA_OK;
 }
 

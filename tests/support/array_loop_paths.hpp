@@ -19,10 +19,6 @@
 
 namespace kelmora::test {
 
-using LoadingFn = int (*)(std::size_t, std::int64_t, const double*, const double*, const double*, double*,
-                          double*, double*, double*);
-using ViscosityFn = int (*)(std::size_t, std::int64_t, const double*, const double*, double*, double*, double*);
-
 // A path: the exported function (loops == nullptr), or the loops of one
 // level with the exponentials of another.
 struct LoopPath {
@@ -30,54 +26,22 @@ struct LoopPath {
     const kelmora::array::Level* loops;
     const kelmora::array::Level* kernels;
 
+    // The exported function, or the loops of `loops` with the exponentials
+    // of `kernels`, in the row or the column layout.
     int loading(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y, double* q,
-                double* dT, double* dP, double* dy) const {
-        namespace ka = kelmora::array;
-        if (!loops) return kelmora_loading(nullptr, n, count, T, P, y, q, dT, dP, dy);
-        const ka::LoadingOutputs out{q, dT, dP, dy};
-        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
-        if (count > 2)
-            ka::detail::loadings_any_count(ds, n, count, T, P, y, out, kernels->exp);
-        else
-            loops->loadings(n, count, T, P, y, out, ka::loading_coefficients(ds, count), kernels->exp);
-        return KELMORA_OK;
-    }
-    // The column forms, the same way (kelmora_loading_columns, or the
-    // level's column loops).
-    int loading_columns(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
-                        double* q, double* dT, double* dP, double* dy) const {
-        namespace ka = kelmora::array;
-        if (!loops) return kelmora_loading_columns(nullptr, n, count, T, P, y, q, dT, dP, dy);
-        const ka::LoadingOutputs out{q, dT, dP, dy};
-        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
-        if (count > 2)
-            ka::detail::loadings_any_count_columns(ds, n, count, T, P, y, out, kernels->exp);
-        else
-            loops->loadings_columns(n, count, T, P, y, out, ka::loading_coefficients(ds, count), kernels->exp);
-        return KELMORA_OK;
-    }
-    int viscosity_columns(std::size_t n, std::int64_t count, const double* T, const double* y, double* mu,
-                          double* dT, double* dy) const {
-        namespace ka = kelmora::array;
-        if (!loops) return kelmora_viscosity_columns(nullptr, n, count, T, y, mu, dT, dy);
-        const ka::ViscosityOutputs out{mu, dT, dy};
-        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
-        if (count > 2)
-            ka::detail::viscosities_any_count_columns(ds, n, count, T, y, out, kernels->exp10);
-        else
-            loops->viscosities_columns(n, count, T, y, out, ka::viscosity_coefficients(ds, count), kernels->exp10);
+                double* dT, double* dP, double* dy, bool columns = false) const {
+        if (!loops)
+            return (columns ? kelmora_loading_columns : kelmora_loading)(nullptr, n, count, T, P, y, q, dT, dP, dy);
+        kelmora::array::detail::loadings_for_count(*loops, kernels->exp, columns, kelmora::data::kBuiltin, n, count,
+                                                   T, P, y, {q, dT, dP, dy});
         return KELMORA_OK;
     }
     int viscosity(std::size_t n, std::int64_t count, const double* T, const double* y, double* mu, double* dT,
-                  double* dy) const {
-        namespace ka = kelmora::array;
-        if (!loops) return kelmora_viscosity(nullptr, n, count, T, y, mu, dT, dy);
-        const ka::ViscosityOutputs out{mu, dT, dy};
-        const kelmora::data::DataSet& ds = kelmora::data::kBuiltin;
-        if (count > 2)
-            ka::detail::viscosities_any_count(ds, n, count, T, y, out, kernels->exp10);
-        else
-            loops->viscosities(n, count, T, y, out, ka::viscosity_coefficients(ds, count), kernels->exp10);
+                  double* dy, bool columns = false) const {
+        if (!loops)
+            return (columns ? kelmora_viscosity_columns : kelmora_viscosity)(nullptr, n, count, T, y, mu, dT, dy);
+        kelmora::array::detail::viscosities_for_count(*loops, kernels->exp10, columns, kelmora::data::kBuiltin, n,
+                                                      count, T, y, {mu, dT, dy});
         return KELMORA_OK;
     }
 };
