@@ -280,7 +280,7 @@ def start_values(m: Measurements, ds: _data_set.DataSet) -> Dict[Tuple[int, str]
     starts: Dict[Tuple[int, str], float] = {}
     b_estimates: Dict[int, List[Tuple[float, float]]] = {k: [] for k in range(count)}  # (c, b_k)
     for j in range(count):
-        use = m.measured[:, j] & (m.P > 0) & (m.y[:, j] > 0) & (m.q[:, j] > 0)
+        use = _informative(m, j) & (m.q[:, j] > 0)
         if not use.any():
             continue
         ks: List[Tuple[float, float]] = []  # (c, K_j)
@@ -327,6 +327,12 @@ def _linear_langmuir(z: np.ndarray, pressures: np.ndarray, varying: List[int], q
     return float(np.sum(q * own) / np.sum(own * own)), {}
 
 
+def _informative(m: Measurements, j: int) -> np.ndarray:
+    """The states whose measured loading of component j says something of its parameters
+    (P > 0 and y_j > 0: elsewhere the loading is 0 whatever they are)."""
+    return m.measured[:, j] & (m.P > 0) & (m.y[:, j] > 0)
+
+
 def _temperature_groups(T: np.ndarray) -> List[np.ndarray]:
     """Indices of T in groups of one isotherm's temperature (within TEMPERATURE_TOLERANCE)."""
     order = np.argsort(T, kind="stable")
@@ -355,7 +361,7 @@ def _scale(m: Measurements, ds: _data_set.DataSet, starts: Dict[Tuple[int, str],
            key: str) -> float:
     """The unit of a parameter in the optimiser's variables: from the measurements of component j,
     so that the scaled problem does not depend on the unit of the pressure or the loading."""
-    use = m.measured[:, j] & (m.P > 0) & (m.y[:, j] > 0)
+    use = _informative(m, j)
     if not use.any():
         use = m.measured[:, j]
     partial = m.P[use] * m.y[use, j]
@@ -382,7 +388,7 @@ def _uncertainty(result: Fit, free: List[Tuple[int, str]], names: List[str], J: 
     for j, k in free:
         if k != "ISOHEAT":
             continue
-        use = m.measured[:, j] & (m.P > 0) & (m.y[:, j] > 0)
+        use = _informative(m, j)
         temperatures = _temperature_groups(m.T[use])
         if len(temperatures) < 2:
             at = f" ({m.T[use][0]:g} K)" if use.any() else ""
@@ -485,19 +491,21 @@ def _rewrite(text: str, values: Dict[Tuple[int, str], float], source: str,
     replaced = set()
     source_line = f'source = "{_toml_string(source)}"\n'
     source_done = False
-    after_header = None
+    # Where a file without a source line gets one: after its name or
+    # description, else before its first table.
+    insert_at = None
     i = 0
     while i < len(lines):
         line = lines[i]
         body = line.rstrip("\r\n")
         ending = line[len(body):] or "\n"
+        if _TABLE.match(body) and section == "top" and insert_at is None:
+            insert_at = len(out)
         if _COMPONENT.match(body):
             component += 1
             section = "component"
         elif _TABLE.match(body):
             section = "other"
-        if section == "top" and not source_done and after_header is None and _TABLE.match(body):
-            after_header = len(out)
         if section == "top":
             top = _TOP.match(body)
             if top and top.group(1) == "source":
@@ -513,7 +521,7 @@ def _rewrite(text: str, values: Dict[Tuple[int, str], float], source: str,
                 i += 1
                 continue
             if top and top.group(1) in ("description", "name"):
-                after_header = len(out) + 1
+                insert_at = len(out) + 1
         if section == "component":
             match = _VALUE.match(body)
             if match and (component, match.group(2)) in values:
@@ -524,7 +532,7 @@ def _rewrite(text: str, values: Dict[Tuple[int, str], float], source: str,
         out.append(line)
         i += 1
     if not source_done:
-        out.insert(after_header if after_header is not None else 0, source_line)
+        out.insert(insert_at if insert_at is not None else 0, source_line)
     written = "".join(out)
     _check_written(written, values, replaced, expected)
     return written

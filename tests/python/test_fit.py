@@ -354,3 +354,14 @@ def test_five_components_from_mixtures():
     assert len(result.free) == 3 * len(names) - len(held) and not result.undetermined
     for p in result.free:
         assert p.value == pytest.approx(truth[p.name], rel=1e-8), p
+
+
+def test_a_base_without_a_source_line_gets_one_after_its_description(tmp_path):
+    lines = open(BASE).read().splitlines(keepends=True)
+    base = tmp_path / "base.toml"
+    base.write_text("".join(line for line in lines if not line.startswith("source =")))
+    result = kf.fit(measurements(pure_csv(hidden_set())), str(base), fixed=["hydrogen.ISOB"])
+    written = result.text().splitlines()
+    at = next(i for i, line in enumerate(written) if line.startswith("description ="))
+    assert written[at + 1].startswith('source = "Isotherm parameters (hydrogen ISOA, ISOHEAT; nitrogen')
+    assert len(written) == len(lines)
