@@ -57,8 +57,6 @@ for c = 1:size(cases, 1)
     kelmora_reference('time', n, 2, T, Pc, yc, 1);
     mex_times = zeros(repeats, 1);
     c_times = zeros(repeats, 1);
-    given_times = zeros(repeats, 1);
-    copied_times = zeros(repeats, 1);
     for r = 1:repeats
         c_times(r) = kelmora_reference('time', n, 2, T, Pc, yc, 1);
         start = tic;
@@ -66,18 +64,8 @@ for c = 1:size(cases, 1)
         mex_times(r) = toc(start);
     end
     % (Apart, after: interleaved, the one more array would change how memory is reused.)
-    for r = 1:repeats
-        start = tic;
-        returned = kelmora_reference('output', n, 2, 'interpreter'); %#ok<NASGU>
-        given_times(r) = toc(start);
-    end
-    clear returned
-    for r = 1:repeats
-        start = tic;
-        returned = kelmora_reference('output', n, 2, 'mex'); %#ok<NASGU>
-        copied_times(r) = toc(start);
-    end
-    clear returned
+    given_times = output_times(n, repeats, 'interpreter');
+    copied_times = output_times(n, repeats, 'mex');
     want = kelmora_reference('loading', n, 2, T, Pc, yc, false);
     same = isequal(typecast(reshape(q.', [], 1), 'uint64'), typecast(want, 'uint64'));
     tm = median(mex_times);
@@ -89,5 +77,16 @@ for c = 1:size(cases, 1)
              'MEX less that ratio %.2f%s\n'], ...
             name, 1e3 * tm, 1e9 * tm / n, 1e3 * tc, 1e9 * tc / n, ratios(c), 1e3 * tg, ...
             1e3 * median(copied_times), (tm - tg) / tc, repmat(' DIFFER', 1, ~same));
+end
+end
+
+function times = output_times(n, repeats, how)
+% The time of returning an n-by-2 array from a MEX function that does nothing else, the
+% array made by the interpreter or by the MEX function (`how`), each of `repeats` runs.
+times = zeros(repeats, 1);
+for r = 1:repeats
+    start = tic;
+    returned = kelmora_reference('output', n, 2, how); %#ok<NASGU>
+    times(r) = toc(start);
 end
 end
