@@ -605,7 +605,10 @@ static void evaluate(const struct property_info *info, enum property p, const da
     int k = 0, outputs = nlhs >= 2 ? info->outputs : 1, split;
     double *result[4] = {NULL, NULL, NULL, NULL};
     mxArray *arrays[4] = {NULL, NULL, NULL, NULL};
-    double work[BLOCK_DOUBLES];
+    /* The buffer from a 64-byte boundary on: every part of it starts at a multiple of 16 doubles,
+     * so the library's column loops store whole registers from a block's first state. */
+    double space[BLOCK_DOUBLES + 8];
+    double *const work = space + (64 - (uintptr_t)space % 64) % 64 / sizeof(double);
     double *staged[3] = {NULL, NULL, NULL}, *staged_out[4] = {NULL, NULL, NULL, NULL};
     const size_t granule = count <= 2 ? 64 : 16;
     const int columns = has_column_form(p);

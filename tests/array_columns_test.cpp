@@ -4,8 +4,9 @@
 // with every level's exponentials for one and two components, every count
 // from 1 to 16 of a data set read from a file, every length of a last
 // partial register and block (0 to 17 states after none, one or two whole
-// blocks), derivative arrays given or NULL, in all four rounding modes; and
-// they write nothing outside their outputs' n states. (A NaN is any NaN:
+// blocks), outputs at every place past a register's alignment, derivative
+// arrays given or NULL, in all four rounding modes; and they write nothing
+// outside their outputs' n states. (A NaN is any NaN:
 // which of two NaN operands a product or sum passes on is the compiler's
 // choice of operand order, in either form.)
 #include <kelmora_array.h>
@@ -33,6 +34,11 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kGuard = 5;  // places after each column output that must stay unwritten
+// The column outputs start `shift` places after a 64-byte boundary, from 0 to
+// kShifts - 1: the loops first finish the states before the first whose
+// output a register's store can start at, so that every length of that part
+// (0 to 3 with four lanes) is met.
+constexpr std::size_t kShifts = 4, kAlign = 64 / sizeof(double);
 
 // What an output holds per state: one value, one per component, one per
 // pair of components (dq_j/dy_k).
@@ -86,18 +92,21 @@ using Call = std::function<int(const Inputs&, bool columns, double* const* out)>
 // The row and the column form over the same states, with the derivatives
 // `asked` (bit o-1 for output o) and the rest NULL: the differences.
 std::size_t differences(const Shape& f, const Call& call, const Inputs& in, std::size_t c, unsigned asked,
-                        const std::string& where) {
+                        std::size_t shift, const std::string& where) {
     const std::size_t n = in.T.size(), outputs = f.kinds.size();
     std::vector<std::vector<double>> rows(outputs), columns(outputs);
+    std::size_t start[4] = {0, 0, 0, 0};  // where each column output starts in its vector
     double* r[4] = {nullptr, nullptr, nullptr, nullptr};
     double* k[4] = {nullptr, nullptr, nullptr, nullptr};
     for (std::size_t o = 0; o < outputs; ++o) {
         if (o > 0 && !(asked >> (o - 1) & 1u)) continue;
         const std::size_t size = n * width(f.kinds[o], c);
         rows[o].assign(size, kt::kSentinel);
-        columns[o].assign(size + kGuard, kt::kSentinel);
+        columns[o].assign(kAlign + shift + size + kGuard, kt::kSentinel);
+        const auto at = reinterpret_cast<std::uintptr_t>(columns[o].data()) / sizeof(double);
+        start[o] = (kAlign - at % kAlign) % kAlign + shift;
         r[o] = rows[o].data();
-        k[o] = columns[o].data();
+        k[o] = columns[o].data() + start[o];
     }
     EXPECT_EQ(call(in, false, r), KELMORA_OK) << where;
     EXPECT_EQ(call(in, true, k), KELMORA_OK) << where;
@@ -108,15 +117,18 @@ std::size_t differences(const Shape& f, const Call& call, const Inputs& in, std:
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t v = 0; v < w; ++v) {
                 const double want = rows[o][row_at(f.kinds[o], i, v, c)];
-                const double got = columns[o][column_at(f.kinds[o], i, v, n, c)];
+                const double got = columns[o][start[o] + column_at(f.kinds[o], i, v, n, c)];
                 if (!kt::same_bits(got, want) && differ++ < 5)
                     ADD_FAILURE() << where << ": " << f.name << " output " << o << " of state " << i << " value " << v
                                   << ": the column form gives " << kt::show(got) << ", the row form "
                                   << kt::show(want);
             }
-        for (std::size_t g = n * w; g < n * w + kGuard; ++g)
-            if (!kt::same_bits(columns[o][g], kt::kSentinel) && differ++ < 5)
-                ADD_FAILURE() << where << ": " << f.name << " output " << o << " written at " << g << " of " << n * w;
+        for (std::size_t g = 0; g < columns[o].size(); ++g)
+            if ((g < start[o] || g >= start[o] + n * w) && !kt::same_bits(columns[o][g], kt::kSentinel) &&
+                differ++ < 5)
+                ADD_FAILURE() << where << ": " << f.name << " output " << o << " written at "
+                              << static_cast<std::ptrdiff_t>(g) - static_cast<std::ptrdiff_t>(start[o]) << " of "
+                              << n * w;
     }
     return differ;
 }
@@ -167,10 +179,15 @@ TEST(ArrayColumns, EveryLevelGivesTheRowFormsBitsTransposed) {
                         return vp.viscosity(n, count, x.T.data(), columns ? x.y_columns.data() : x.y.data(), o[0],
                                             o[1], o[2], columns);
                     };
-                    const std::string where = lp.name + ", count " + std::to_string(c) + ", n " + std::to_string(n);
-                    for (unsigned asked : choices(kLoading)) differ += differences(kLoading, l, in, c, asked, where);
-                    for (unsigned asked : choices(kViscosity))
-                        differ += differences(kViscosity, v, in, c, asked, where);
+                    for (std::size_t shift = 0; shift < kShifts; ++shift) {
+                        const std::string where = lp.name + ", count " + std::to_string(c) + ", n " +
+                                                  std::to_string(n) + ", outputs " + std::to_string(shift) +
+                                                  " past a 64-byte boundary";
+                        for (unsigned asked : choices(kLoading))
+                            differ += differences(kLoading, l, in, c, asked, shift, where);
+                        for (unsigned asked : choices(kViscosity))
+                            differ += differences(kViscosity, v, in, c, asked, shift, where);
+                    }
                 }
             }
         EXPECT_EQ(differ, 0u);
@@ -204,8 +221,9 @@ TEST(ArrayColumns, EveryCountOfADataSetFile) {
                         ds.get(), n, count, x.T.data(), columns ? x.y_columns.data() : x.y.data(), o[0], o[1], o[2]);
                 };
                 const std::string where = "count " + std::to_string(c) + ", n " + std::to_string(n);
-                for (unsigned asked : {0u, 7u, 4u}) differ += differences(kLoading, l, in, c, asked, where);
-                for (unsigned asked : {0u, 3u}) differ += differences(kViscosity, v, in, c, asked, where);
+                for (unsigned asked : {0u, 7u, 4u})
+                    differ += differences(kLoading, l, in, c, asked, n % kShifts, where);
+                for (unsigned asked : {0u, 3u}) differ += differences(kViscosity, v, in, c, asked, n % kShifts, where);
             }
         EXPECT_EQ(differ, 0u);
     });
