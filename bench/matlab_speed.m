@@ -4,8 +4,9 @@ function ratios = matlab_speed(n, repeats)
 %   interpreter (the M-file, the gateway's checks, its output arrays and one call of the
 %   library's column form, kelmora_loading_columns, over MATLAB's arrays as they stand) and one
 %   call of kelmora_loading from C over buffers made beforehand in the library's row layout
-%   (kelmora_reference, built with the tests), each the median of `repeats` runs, interleaved;
-%   and the same with P and y one value each, expanded by the gateway into blocks of the
+%   (kelmora_reference, built with the tests), interleaved, `repeats` runs of each: the ratio is
+%   the median of each run's MEX call over the C call just before it; and the same with P and y
+%   one value each, expanded by the gateway into blocks of the
 %   column layout, against the C call over the full buffers. Beside
 %   them, what the interpreter itself takes to give a MEX function an n-by-2 array and take
 %   it back, a MEX function that does nothing else: the array made by the interpreter (as the
@@ -26,9 +27,10 @@ function ratios = matlab_speed(n, repeats)
 %   MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=4294967296.
 %
 %   Measured so on the development machine (Octave 7.3, ten runs alternating both ways of
-%   keeping memory, which did not differ): the full case 1.50 to 1.61 times the C call (1.81 to
-%   1.90 before the gateway called the column form), the expanded one 1.52 to 1.65 (1.64 to
-%   1.66); less the interpreter's array, 1.09 to 1.15 and 1.10 to 1.22 (docs/performance.md).
+%   keeping memory, which did not differ): the full case 1.35 to 1.56 times the C call, seven
+%   runs of ten at most 1.5 (1.50 to 1.61 before the column loops ran in aligned parts, 1.81 to
+%   1.90 before the gateway called the column form), the expanded one 1.30 to 1.57; less the
+%   interpreter's array, 1.04 to 1.10 and 0.98 to 1.15 (docs/performance.md).
 if nargin < 1
     n = 1e6;
 end
@@ -71,11 +73,13 @@ for c = 1:size(cases, 1)
     tm = median(mex_times);
     tc = median(c_times);
     tg = median(given_times);
-    ratios(c) = tm / tc;
-    fprintf(['%s: MEX %.3f ms (%.2f ns per state), C call %.3f ms (%.2f ns per state), ratio %.2f; ' ...
-             'an n-by-2 array from the interpreter %.3f ms (made by a MEX function %.3f ms), ' ...
-             'MEX less that ratio %.2f%s\n'], ...
-            name, 1e3 * tm, 1e9 * tm / n, 1e3 * tc, 1e9 * tc / n, ratios(c), 1e3 * tg, ...
+    % Each run's MEX call beside the C call just before it: a slower spell of the machine
+    % then weighs on both sides of a ratio, not on one median alone.
+    ratios(c) = median(mex_times ./ c_times);
+    fprintf(['%s: MEX %.3f ms (%.2f ns per state), C call %.3f ms (%.2f ns per state), ratio %.2f ' ...
+             '(of the medians %.2f); an n-by-2 array from the interpreter %.3f ms (made by a MEX ' ...
+             'function %.3f ms), MEX less that ratio %.2f%s\n'], ...
+            name, 1e3 * tm, 1e9 * tm / n, 1e3 * tc, 1e9 * tc / n, ratios(c), tm / tc, 1e3 * tg, ...
             1e3 * median(copied_times), (tm - tg) / tc, repmat(' DIFFER', 1, ~same));
 end
 end
