@@ -401,8 +401,12 @@ void in_aligned_parts(std::size_t n, const double* first_output, Part part) {
     if (head < n) part(head, n);
 }
 
-// An output from state i on (none stays none).
-inline double* from_state(double* p, std::size_t i) { return p ? p + i : p; }
+// An output from state i on (none stays none): a template over L, as all
+// here, so that each level's object has its own.
+template <class L>
+double* from_state(double* p, std::size_t i) {
+    return p ? p + i : p;
+}
 
 template <class L, int Components>
 struct ColumnRuns {
@@ -533,8 +537,8 @@ template <class L>
 void loadings_columns(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
                       const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp) {
     in_aligned_parts<L>(n, out.q, [&](std::size_t begin, std::size_t end) {
-        const LoadingOutputs o{from_state(out.q, begin), from_state(out.dT, begin), from_state(out.dP, begin),
-                               from_state(out.dy, begin)};
+        const LoadingOutputs o{from_state<L>(out.q, begin), from_state<L>(out.dT, begin),
+                               from_state<L>(out.dP, begin), from_state<L>(out.dy, begin)};
         if (count == 1) {
             LoadingColumnsJob<L, 1> job(n, P + begin, y + begin, o, c, exp);
             run_blocks<L>(end - begin, T + begin, job);
@@ -616,7 +620,8 @@ template <class L>
 void viscosities_columns(std::size_t n, std::int64_t count, const double* T, const double* y,
                          const ViscosityOutputs& out, const ViscosityCoefficients& c, ArrayKernel exp10) {
     in_aligned_parts<L>(n, out.mu, [&](std::size_t begin, std::size_t end) {
-        const ViscosityOutputs o{from_state(out.mu, begin), from_state(out.dT, begin), from_state(out.dy, begin)};
+        const ViscosityOutputs o{from_state<L>(out.mu, begin), from_state<L>(out.dT, begin),
+                                 from_state<L>(out.dy, begin)};
         if (count == 1) {
             ViscosityColumnsJob<L, 1> job(n, y + begin, o, c, exp10);
             run_blocks<L>(end - begin, T + begin, job);
