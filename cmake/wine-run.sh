@@ -18,12 +18,24 @@ export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# The prefix is ready once a file of ours says so, not when Wine's own files
+# appear: wineboot writes those while it is still setting the prefix up, and a
+# program started then could find it half made (it failed at once, silently,
+# about one run of the Windows tests in four). So the first start makes the
+# prefix alone, waits for wineboot and the server it started to finish, then
+# marks it; every other start waits for the mark.
+ready="$WINEPREFIX/.kelmora-ready"
+if [ ! -f "$ready" ]; then
     mkdir -p "$WINEPREFIX"
-    # One prefix at a time: concurrent first starts would race on it.
+    server=${loader%/*}/wineserver64
+    [ -x "$server" ] || server=$(command -v wineserver || true)
     (
         flock 9
-        [ -f "$WINEPREFIX/system.reg" ] || "$loader" wineboot --init >/dev/null 2>&1 || true
+        if [ ! -f "$ready" ]; then
+            "$loader" wineboot --init >/dev/null 2>&1 || true
+            if [ -n "$server" ]; then "$server" -w || true; fi
+            : >"$ready"
+        fi
     ) 9>"$WINEPREFIX.lock"
 fi
 exec "$loader" "$@"
