@@ -4,9 +4,10 @@
 // with every level's exponentials for one and two components, every count
 // from 1 to 16 of a data set read from a file, every length of a last
 // partial register and block (0 to 17 states after none, one or two whole
-// blocks), outputs at every place past a register's alignment, derivative
-// arrays given or NULL, in all four rounding modes; and they write nothing
-// outside their outputs' n states. (A NaN is any NaN:
+// blocks), outputs at every place past a register's alignment (where the
+// bits, NaNs' included, must not change), derivative arrays given or NULL,
+// in all four rounding modes; and they write nothing outside their outputs'
+// n states. (A NaN is any NaN:
 // which of two NaN operands a product or sum passes on is the compiler's
 // choice of operand order, in either form.)
 #include <kelmora_array.h>
@@ -35,9 +36,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kGuard = 5;  // places after each column output that must stay unwritten
 // The column outputs start `shift` places after a 64-byte boundary, from 0 to
-// kShifts - 1: the loops first finish the states before the first whose
-// output a register's store can start at, so that every length of that part
-// (0 to 3 with four lanes) is met.
+// kShifts - 1: every place a four-lane register's store can start at.
 constexpr std::size_t kShifts = 4, kAlign = 64 / sizeof(double);
 
 // What an output holds per state: one value, one per component, one per
@@ -62,9 +61,13 @@ struct Inputs {
     Inputs(std::size_t n, std::size_t c, std::uint64_t seed) : y(n * c), y_columns(n * c) {
         std::mt19937_64 rng(seed);
         std::uniform_real_distribution<double> u(0.0, 1.0);
-        const double edge_T[] = {0.0, -0.0, -250.0, 1e-310, 5.389999866485596, 1e300, kInf, kNaN};
-        const double edge_P[] = {0.0, -0.0, -3.0, 1e-310, 1e300, kInf, kNaN};
-        const double edge_y[] = {0.0, -0.0, -0.5, 1e-320, kNaN, kInf, -kInf};
+        // NaNs of other signs and payloads beside the default one, so that two NaNs meet in
+        // one operation, where which one comes through is the compiled code's operand order.
+        const double minus = -kNaN, payload = kt::from_bits(0x7ff8dead0000beefull),
+                     signalling = kt::from_bits(0x7ff0000000000001ull);
+        const double edge_T[] = {0.0, -0.0, -250.0, 1e-310, 5.389999866485596, 1e300, kInf, kNaN, minus};
+        const double edge_P[] = {0.0, -0.0, -3.0, 1e-310, 1e300, kInf, kNaN, payload};
+        const double edge_y[] = {0.0, -0.0, -0.5, 1e-320, kNaN, kInf, -kInf, signalling, minus};
         const auto pick = [&](const auto& t) { return t[rng() % std::size(t)]; };
         for (std::size_t i = 0; i < n; ++i) {
             const bool edge = i % 3 == 2;
@@ -91,8 +94,15 @@ using Call = std::function<int(const Inputs&, bool columns, double* const* out)>
 
 // The row and the column form over the same states, with the derivatives
 // `asked` (bit o-1 for output o) and the rest NULL: the differences.
+// The column outputs of one call, from where each starts, n states each:
+// those of the first place, for the others' to be compared with.
+using Placed = std::vector<std::vector<double>>;
+
+// With `first` given: the column form's bits, NaNs' too, must not depend on
+// where its outputs lie. A state meets the same path of the loops at every
+// place, so the gateway's blocks and one call over whole arrays agree.
 std::size_t differences(const Shape& f, const Call& call, const Inputs& in, std::size_t c, unsigned asked,
-                        std::size_t shift, const std::string& where) {
+                        std::size_t shift, const std::string& where, Placed* first = nullptr) {
     const std::size_t n = in.T.size(), outputs = f.kinds.size();
     std::vector<std::vector<double>> rows(outputs), columns(outputs);
     std::size_t start[4] = {0, 0, 0, 0};  // where each column output starts in its vector
@@ -123,6 +133,18 @@ std::size_t differences(const Shape& f, const Call& call, const Inputs& in, std:
                                   << ": the column form gives " << kt::show(got) << ", the row form "
                                   << kt::show(want);
             }
+        if (first) {
+            const std::vector<double> got(columns[o].begin() + static_cast<std::ptrdiff_t>(start[o]),
+                                          columns[o].begin() + static_cast<std::ptrdiff_t>(start[o] + n * w));
+            if (first->size() < outputs) first->resize(outputs);
+            std::vector<double>& seen = (*first)[o];
+            if (shift == 0) seen = got;
+            for (std::size_t g = 0; shift > 0 && g < got.size(); ++g)
+                if (kt::bits_of(got[g]) != kt::bits_of(seen[g]) && differ++ < 5)
+                    ADD_FAILURE() << where << ": " << f.name << " output " << o << " place " << g << " is "
+                                  << kt::show(got[g]) << " here and " << kt::show(seen[g])
+                                  << " with the outputs at a 64-byte boundary";
+        }
         for (std::size_t g = 0; g < columns[o].size(); ++g)
             if ((g < start[o] || g >= start[o] + n * w) && !kt::same_bits(columns[o][g], kt::kSentinel) &&
                 differ++ < 5)
@@ -179,14 +201,20 @@ TEST(ArrayColumns, EveryLevelGivesTheRowFormsBitsTransposed) {
                         return vp.viscosity(n, count, x.T.data(), columns ? x.y_columns.data() : x.y.data(), o[0],
                                             o[1], o[2], columns);
                     };
+                    const std::vector<unsigned> loading_choices = choices(kLoading),
+                                                viscosity_choices = choices(kViscosity);
+                    std::vector<Placed> loading_first(loading_choices.size()),
+                        viscosity_first(viscosity_choices.size());
                     for (std::size_t shift = 0; shift < kShifts; ++shift) {
                         const std::string where = lp.name + ", count " + std::to_string(c) + ", n " +
                                                   std::to_string(n) + ", outputs " + std::to_string(shift) +
                                                   " past a 64-byte boundary";
-                        for (unsigned asked : choices(kLoading))
-                            differ += differences(kLoading, l, in, c, asked, shift, where);
-                        for (unsigned asked : choices(kViscosity))
-                            differ += differences(kViscosity, v, in, c, asked, shift, where);
+                        for (std::size_t a = 0; a < loading_choices.size(); ++a)
+                            differ += differences(kLoading, l, in, c, loading_choices[a], shift, where,
+                                                  &loading_first[a]);
+                        for (std::size_t a = 0; a < viscosity_choices.size(); ++a)
+                            differ += differences(kViscosity, v, in, c, viscosity_choices[a], shift, where,
+                                                  &viscosity_first[a]);
                     }
                 }
             }

@@ -381,33 +381,16 @@ void viscosities(std::size_t n, std::int64_t count, const double* T, const doubl
 // kBlock<L> places of their own, so that e(j) of a step's states loads as
 // one register beside y(j) of the same states. Lane by lane the operations
 // are those of the row loops above, in their order, component sums from 0.0
-// in component order.
-//
-// The column loops run in two parts: the states before the first whose
-// output lies on a register's alignment (kCount - 1 at most), then the rest.
-// Where the arrays share their alignment, as MATLAB's and Octave's do (each
-// an allocation of its own, 16 bytes past a 32-byte boundary), every
-// register of the second part then loads and stores within one cache line.
-// A state's bits do not depend on the part it falls in: every lane does the
-// same operations. Over 10^6 states of the viscosity, 2 % faster, 10 % with
-// its derivatives.
-template <class L, class Part>
-void in_aligned_parts(std::size_t n, const double* first_output, Part part) {
-    constexpr std::size_t bytes = sizeof(double) * L::kCount;
-    const auto at = reinterpret_cast<std::uintptr_t>(first_output);
-    std::size_t head = at % sizeof(double) != 0 ? 0 : (bytes - at % bytes) % bytes / sizeof(double);
-    if (head > n) head = n;
-    if (head > 0) part(std::size_t(0), head);
-    if (head < n) part(head, n);
-}
-
-// An output from state i on (none stays none): a template over L, as all
-// here, so that each level's object has its own.
-template <class L>
-double* from_state(double* p, std::size_t i) {
-    return p ? p + i : p;
-}
-
+// in component order. The arrays are read and written in 16-byte halves
+// (load_halves, store_halves): MATLAB's and Octave's arrays each start 16
+// bytes past a 32-byte boundary, where every other 32-byte access crosses a
+// cache line. Registers still take the states from the array's first on, so
+// that a state meets the same path (and a NaN result keeps its bits)
+// wherever the arrays lie; starting the loops at an aligned state instead
+// was as fast, but moved the array's first and last states onto the path of
+// a partial register as the addresses changed. Over 10^6 states of the
+// loading after an output made as Octave makes it, 0.98 to 1.07 of the row
+// form's time, 1.06 to 1.11 with 32-byte accesses.
 template <class L, int Components>
 struct ColumnRuns {
     using V = typename L::V;
@@ -438,10 +421,7 @@ struct LoadingColumnsJob : ColumnRuns<L, Components> {
     using V = typename L::V;
     using Runs = ColumnRuns<L, Components>;
     static constexpr std::size_t C = Components, S = kStates<L>;
-    // Unlike the row loops, the next block started beside this one's
-    // finish: in this layout, over 10^6 states in aligned parts, 3 to 5 %
-    // faster.
-    static constexpr bool kInterleave = true;
+    static constexpr bool kInterleave = false;
 
     std::size_t n;
     const double *P, *y;
@@ -471,7 +451,7 @@ struct LoadingColumnsJob : ColumnRuns<L, Components> {
                      const LoadingOutputs& o, std::size_t os, std::size_t i) const {
         // Locals, as in the row loops: the stores may alias the job.
         V ev[C], yv[C], h[C], hB[C], q[C], ratio_[C], a_[C], b_[C];
-        const V zero_ = zero, one_ = one, pv = L::load(pp), inv = L::load(ip);
+        const V zero_ = zero, one_ = one, pv = L::load_halves(pp), inv = L::load_halves(ip);
         const bool derivatives = any_derivative;
         V d = zero_;
         for (std::size_t j = 0; j < C; ++j) {
@@ -479,7 +459,7 @@ struct LoadingColumnsJob : ColumnRuns<L, Components> {
             a_[j] = a[j];
             b_[j] = b[j];
             ev[j] = Runs::result(j, k);
-            yv[j] = L::load(yp + j * ys);
+            yv[j] = L::load_halves(yp + j * ys);
             h[j] = (ev[j] * pv) * yv[j];
             hB[j] = h[j] * b_[j];
             d = d + hB[j];
@@ -487,17 +467,17 @@ struct LoadingColumnsJob : ColumnRuns<L, Components> {
         const V E = one_ + d;
         for (std::size_t j = 0; j < C; ++j) {
             q[j] = (h[j] * a_[j]) / E;
-            L::store(o.q + j * os + i, q[j]);
+            L::store_halves(o.q + j * os + i, q[j]);
         }
         if (!derivatives) return;
         const V w = one_ / E;
         for (std::size_t j = 0; j < C; ++j) {
-            if (o.dP) L::store(o.dP + j * os + i, (((ev[j] * yv[j]) * a_[j]) * w) * w);
+            if (o.dP) L::store_halves(o.dP + j * os + i, (((ev[j] * yv[j]) * a_[j]) * w) * w);
             if (o.dT) {
                 V g = ratio_[j];
                 for (std::size_t l = 0; l < C; ++l)
                     if (l != j) g = g + hB[l] * (ratio_[j] - ratio_[l]);
-                L::store(o.dT + j * os + i, -((((q[j] * g) * w) * inv) * inv));
+                L::store_halves(o.dT + j * os + i, -((((q[j] * g) * w) * inv) * inv));
             }
             if (o.dy) {
                 const V f = ev[j] * pv;
@@ -506,7 +486,7 @@ struct LoadingColumnsJob : ColumnRuns<L, Components> {
                     if (l != j) others = others + hB[l];
                 for (std::size_t l = 0; l < C; ++l) {
                     const V dq = l == j ? (((f * a_[j]) * others) * w) * w : -((q[j] * (b_[l] * (ev[l] * pv))) * w);
-                    L::store(o.dy + (l * C + j) * os + i, dq);
+                    L::store_halves(o.dy + (l * C + j) * os + i, dq);
                 }
             }
         }
@@ -536,17 +516,13 @@ struct LoadingColumnsJob : ColumnRuns<L, Components> {
 template <class L>
 void loadings_columns(std::size_t n, std::int64_t count, const double* T, const double* P, const double* y,
                       const LoadingOutputs& out, const LoadingCoefficients& c, ArrayKernel exp) {
-    in_aligned_parts<L>(n, out.q, [&](std::size_t begin, std::size_t end) {
-        const LoadingOutputs o{from_state<L>(out.q, begin), from_state<L>(out.dT, begin),
-                               from_state<L>(out.dP, begin), from_state<L>(out.dy, begin)};
-        if (count == 1) {
-            LoadingColumnsJob<L, 1> job(n, P + begin, y + begin, o, c, exp);
-            run_blocks<L>(end - begin, T + begin, job);
-        } else {
-            LoadingColumnsJob<L, 2> job(n, P + begin, y + begin, o, c, exp);
-            run_blocks<L>(end - begin, T + begin, job);
-        }
-    });
+    if (count == 1) {
+        LoadingColumnsJob<L, 1> job(n, P, y, out, c, exp);
+        run_blocks<L>(n, T, job);
+    } else {
+        LoadingColumnsJob<L, 2> job(n, P, y, out, c, exp);
+        run_blocks<L>(n, T, job);
+    }
 }
 
 template <class L, int Components>
@@ -582,20 +558,20 @@ struct ViscosityColumnsJob : ColumnRuns<L, Components> {
         V v[C], yv[C], sum = zero;
         for (std::size_t j = 0; j < C; ++j) {
             v[j] = Runs::result(j, k);
-            yv[j] = L::load(yp + j * ys);
+            yv[j] = L::load_halves(yp + j * ys);
             sum = sum + v[j] * yv[j];
         }
         // mu = (sum_j v(j) y(j)) KILO, the sum from 0.0 in component order
-        L::store(mu, sum * kilo);
+        L::store_halves(mu, sum * kilo);
         if (dT) {
             // -((((sum_j (VISA(j) v(j)) y(j)) KILO) ln10) / T) / T
             V s = zero;
             for (std::size_t j = 0; j < C; ++j) s = s + (a[j] * v[j]) * yv[j];
-            const V r = L::load(ip);
-            L::store(dT, -((((s * kilo) * ln10) * r) * r));
+            const V r = L::load_halves(ip);
+            L::store_halves(dT, -((((s * kilo) * ln10) * r) * r));
         }
         if (dy)
-            for (std::size_t j = 0; j < C; ++j) L::store(dy + j * os, v[j] * kilo);
+            for (std::size_t j = 0; j < C; ++j) L::store_halves(dy + j * os, v[j] * kilo);
     }
 
     void finish(std::size_t first, std::size_t k, const double* inv) const {
@@ -619,17 +595,13 @@ struct ViscosityColumnsJob : ColumnRuns<L, Components> {
 template <class L>
 void viscosities_columns(std::size_t n, std::int64_t count, const double* T, const double* y,
                          const ViscosityOutputs& out, const ViscosityCoefficients& c, ArrayKernel exp10) {
-    in_aligned_parts<L>(n, out.mu, [&](std::size_t begin, std::size_t end) {
-        const ViscosityOutputs o{from_state<L>(out.mu, begin), from_state<L>(out.dT, begin),
-                                 from_state<L>(out.dy, begin)};
-        if (count == 1) {
-            ViscosityColumnsJob<L, 1> job(n, y + begin, o, c, exp10);
-            run_blocks<L>(end - begin, T + begin, job);
-        } else {
-            ViscosityColumnsJob<L, 2> job(n, y + begin, o, c, exp10);
-            run_blocks<L>(end - begin, T + begin, job);
-        }
-    });
+    if (count == 1) {
+        ViscosityColumnsJob<L, 1> job(n, y, out, c, exp10);
+        run_blocks<L>(n, T, job);
+    } else {
+        ViscosityColumnsJob<L, 2> job(n, y, out, c, exp10);
+        run_blocks<L>(n, T, job);
+    }
 }
 
 // The loops of a level, instantiated for its lane vocabulary `Lanes` (one

@@ -65,6 +65,17 @@ struct Lanes4 {
     static constexpr V broadcast(double c) { return {__m256d{c, c, c, c}}; }
     static KELMORA_INLINE V load(const double* p) { return {_mm256_loadu_pd(p)}; }
     static KELMORA_INLINE void store(double* p, V v) { _mm256_storeu_pd(p, v.v); }
+    // The same through two 16-byte accesses: where p is 16 bytes past a
+    // 32-byte boundary (as in every array of MATLAB's or Octave's), each of
+    // them stays within one cache line, where every other 32-byte access
+    // would cross one.
+    static KELMORA_INLINE V load_halves(const double* p) {
+        return {_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), _mm_loadu_pd(p + 2), 1)};
+    }
+    static KELMORA_INLINE void store_halves(double* p, V v) {
+        _mm_storeu_pd(p, _mm256_castpd256_pd128(v.v));
+        _mm_storeu_pd(p + 2, _mm256_extractf128_pd(v.v, 1));
+    }
     static KELMORA_INLINE double lane(V v, int i) {
         alignas(32) double d[4];
         _mm256_store_pd(d, v.v);

@@ -86,6 +86,10 @@ struct Lanes2 {
         p[0] = v[0];
         p[1] = v[1];
     }
+    // A register is 16 bytes: one access stays within a cache line wherever
+    // p is 16-byte aligned.
+    static KELMORA_INLINE V load_halves(const double* p) { return load(p); }
+    static KELMORA_INLINE void store_halves(double* p, V v) { store(p, v); }
 #if defined(__SSE2__)
     static KELMORA_INLINE double lane(V v, int i) {
         const __m128d m = reinterpret_cast<__m128d>(v);
