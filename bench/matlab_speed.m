@@ -27,10 +27,10 @@ function ratios = matlab_speed(n, repeats)
 %   MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=4294967296.
 %
 %   Measured so on the development machine (Octave 7.3, ten runs alternating both ways of
-%   keeping memory, which did not differ): the full case 1.35 to 1.56 times the C call, seven
-%   runs of ten at most 1.5 (1.50 to 1.61 before the column loops ran in aligned parts, 1.81 to
-%   1.90 before the gateway called the column form), the expanded one 1.30 to 1.57; less the
-%   interpreter's array, 1.04 to 1.10 and 0.98 to 1.15 (docs/performance.md).
+%   keeping memory, which did not differ): the full case 1.40 to 1.51 times the C call, seven
+%   runs of ten at most 1.5 (1.50 to 1.61 before the column loops read and wrote in 16-byte
+%   halves, 1.81 to 1.90 before the gateway called the column form), the expanded one 1.46 to
+%   1.64; less the interpreter's array, 1.02 to 1.11 and 1.05 to 1.25 (docs/performance.md).
 if nargin < 1
     n = 1e6;
 end
