@@ -606,7 +606,7 @@ static void evaluate(const struct property_info *info, enum property p, const da
     double *result[4] = {NULL, NULL, NULL, NULL};
     mxArray *arrays[4] = {NULL, NULL, NULL, NULL};
     /* The buffer from a 64-byte boundary on: every part of it starts at a multiple of 16 doubles,
-     * so the library's column loops store whole registers from a block's first state. */
+     * so that no register the library loads from it or stores into it crosses a cache line. */
     double space[BLOCK_DOUBLES + 8];
     double *const work = space + (64 - (uintptr_t)space % 64) % 64 / sizeof(double);
     double *staged[3] = {NULL, NULL, NULL}, *staged_out[4] = {NULL, NULL, NULL, NULL};
