@@ -575,6 +575,15 @@ static mxArray *output(const struct shape *states, enum kind kind, int64_t count
 #define MAX_COMPONENTS 16
 #define BLOCK_DOUBLES 6144 /* 48 KB */
 
+/* A status of the library other than KELMORA_OK as the error it is, naming the function called
+ * (the row or the column form). */
+static void refused(const struct property_info *info, int columns, int rc)
+{
+    if (rc != KELMORA_OK)
+        mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s%s: %s (status %d)", info->name, info->name,
+                          columns ? "_columns" : "", library_message(rc), rc);
+}
+
 /* The value as the first output and, asked for, the derivatives as a struct the second. */
 static void give(const struct property_info *info, int nlhs, mxArray *plhs[], mxArray *const arrays[4])
 {
@@ -649,9 +658,7 @@ static void evaluate(const struct property_info *info, enum property p, const da
             arrays[o] = output(&states, info->kind[o], count, &result[o]);
         rc = library_evaluate_columns(p, ds, n, count, T ? DOUBLES(T) : NULL, P ? DOUBLES(P) : NULL, DOUBLES(y),
                                       result);
-        if (rc != KELMORA_OK)
-            mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s_columns: %s (status %d)", info->name,
-                              info->name, library_message(rc), rc);
+        refused(info, columns, rc);
         give(info, nlhs, plhs, arrays);
         return;
     }
@@ -746,9 +753,7 @@ static void evaluate(const struct property_info *info, enum property p, const da
                     out[o] = per[o] == 1 ? result[o] + s : staged_out[o];
             rc = (columns ? library_evaluate_columns : library_evaluate)(p, ds, m, count, in[0], in[1], in[2],
                                                                          out);
-            if (rc != KELMORA_OK)
-                mexErrMsgIdAndTxt("kelmora:library", "kelmora.%s: kelmora_%s: %s (status %d)", info->name,
-                                  info->name, library_message(rc), rc);
+            refused(info, columns, rc);
             for (int o = 0; o < outputs; o++)
                 if (out[o] && per[o] > 1 && (o > 0 || pass == 0))
                     scatter(out[o], m, per[o], info->kind[o] == PAIR ? (size_t)count : 0, columns, result[o], s,
